@@ -1,0 +1,38 @@
+// The daily run: everyone gets the same seed and hero for the current UTC day.
+// Both derive from the date text, read from a clock the caller supplies so the
+// day can be fixed in tests and in the simulator.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "sim/content.h"
+
+namespace orvalith {
+
+class UtcClock {
+ public:
+  virtual ~UtcClock() = default;
+  // Milliseconds since 1970-01-01T00:00:00Z. Read at every dailyKey call.
+  virtual std::int64_t nowMs() const = 0;
+};
+
+// The machine's real clock.
+class SystemUtcClock final : public UtcClock {
+ public:
+  std::int64_t nowMs() const override;
+};
+
+// "YYYY-MM-DD" of the UTC date containing the instant; no time zone enters.
+std::string dateKeyAt(std::int64_t unixMs);
+// Today's key, read from the clock at each call (nothing caches it).
+std::string dailyKey(const UtcClock& clock);
+
+// Whether text is a well-formed key naming a real calendar date.
+bool isDateKey(std::string_view key);
+
+std::uint32_t dailySeed(std::string_view key);
+const HeroRow& dailyHero(std::string_view key);
+
+}  // namespace orvalith

@@ -1,0 +1,104 @@
+// Short-lived visuals: particle bursts, floating texts, rings, bolts and screen
+// shake. They change play only through the fx draws they make.
+#include <algorithm>
+
+#include "sim/run.h"
+#include "sim/sim_math.h"
+
+namespace orvalith {
+
+namespace {
+
+constexpr std::size_t PARTICLE_CAP = 600;
+constexpr std::size_t TEXT_CAP = 40;
+constexpr std::size_t UNIMPORTANT_TEXT_CAP = 24;
+
+// Ages every entry and drops those whose life ran out, keeping order; `alive`
+// is called once per entry and returns false for an expired one.
+template <class T, class Age>
+void ageInPlace(std::vector<T>& list, Age&& alive) {
+  auto out = list.begin();
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (alive(*it)) {
+      if (out != it) *out = *it;
+      ++out;
+    }
+  }
+  list.erase(out, list.end());
+}
+
+}  // namespace
+
+void Run::burst(double x, double y, const char* color, int count, double speed, double size) {
+  // Tested once per burst, so a burst may take the list past the cap.
+  if (particles.size() > PARTICLE_CAP) return;
+  for (int i = 0; i < count; ++i) {
+    const double a = fx.next() * FULL_TURN;
+    const double s = speed * (0.3 + fx.next() * 0.9);
+    const double life = 0.5 + fx.next() * 0.3;
+    const double sz = size * (0.6 + fx.next() * 0.8);
+    particles.push_back({x, y, smath::cos(a) * s, smath::sin(a) * s - 40, life, 0.8, color, sz, 380, 2.5});
+  }
+}
+
+void Run::text(double x, double y, std::string_view str, const char* color, double size, bool important) {
+  if (!important && texts.size() > UNIMPORTANT_TEXT_CAP) return;
+  if (texts.size() > TEXT_CAP) texts.erase(texts.begin());
+  FloatingText ft;
+  ft.x = x;
+  ft.y = y;
+  ft.len = static_cast<std::uint8_t>(std::min(str.size(), ft.buf.size()));
+  std::copy_n(str.data(), ft.len, ft.buf.data());
+  ft.color = color;
+  ft.size = size;
+  ft.life = important ? 0.8 : 0.5;
+  texts.push_back(ft);
+}
+
+void Run::addShake(double amount) {
+  if (cfg.settings && cfg.settings->shake) shake = std::min(14.0, shake + amount);
+}
+
+void Run::updateFx(double dt) {
+  ageInPlace(particles, [dt](Particle& p) {
+    p.life -= dt;
+    if (p.life <= 0) return false;
+    p.vy += p.grav * dt;
+    const double damp = smath::exp(-dt * p.drag);
+    p.vx *= damp;
+    p.vy *= damp;
+    p.x += p.vx * dt;
+    p.y += p.vy * dt;
+    return true;
+  });
+  ageInPlace(texts, [dt](FloatingText& ft) {
+    ft.life -= dt;
+    ft.y -= 40 * dt;
+    return ft.life > 0;
+  });
+  ageInPlace(rings, [dt](Ring& r) {
+    r.life -= dt;
+    return r.life > 0;
+  });
+  ageInPlace(bolts, [dt](Bolt& b) {
+    b.life -= dt;
+    return b.life > 0;
+  });
+  shake = std::max(0.0, shake - 30 * dt);
+}
+
+void Run::bolt(double x1, double y1, double x2, double y2) {
+  Bolt b;
+  b.pts[0] = {x1, y1};
+  for (int k = 1; k <= 6; ++k) {
+    const double f = k / 7.0;
+    const double jx = (fx.next() - 0.5) * 36;
+    const double jy = (fx.next() - 0.5) * 18;
+    b.pts[k] = {x1 + (x2 - x1) * f + jx, y1 + (y2 - y1) * f + jy};
+  }
+  b.pts[7] = {x2, y2};
+  b.life = 0.18;
+  bolts.push_back(b);
+}
+
+}  // namespace orvalith
