@@ -89,7 +89,7 @@ void Run::updateEnemies(double dt) {
     });
 
     const double reach = e.r + PLAYER_RADIUS;
-    if (dist2(e.x, e.y, hx, hy) < reach * reach && e.contactCd <= 0 && iframe <= 0) {
+    if (!noContact && dist2(e.x, e.y, hx, hy) < reach * reach && e.contactCd <= 0 && iframe <= 0) {
       e.contactCd = 0.6;
       hurt(e.dmg);
     }

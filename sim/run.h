@@ -116,6 +116,9 @@ class Run {
   RunEvents& ev;
   SoundSink& sound;
   DirectorObserver* observer = nullptr;  // optional, for inspection tools
+  // Inspection tools only: skips the contact test so the hero is never hit
+  // and the schedule can be watched to its end.
+  bool noContact = false;
 
   double t = 0;
   bool over = false;
