@@ -1,0 +1,53 @@
+// The document overlays above the canvas: the HUD, the toast stack and the
+// screen layer. The interface writes markup and classes through element
+// handles; the platform owns the elements.
+//
+// Who calls: the Screens controller (HUD refresh every frame, screens and
+// dialogs on actions, toasts on run events and timers). On the web each call
+// is one import into the JavaScript layer; natively a fake document records
+// the resulting tree for tests.
+#pragma once
+
+#include <string_view>
+
+namespace orvalith {
+
+using ElementId = int;  // 0 names no element
+inline constexpr ElementId NO_ELEMENT = 0;
+
+class Document {
+ public:
+  virtual ~Document() = default;
+
+  // The element with this id attribute, or NO_ELEMENT. Handles of elements
+  // that are part of the page stay valid for the life of the page.
+  virtual ElementId byId(std::string_view id) = 0;
+  // Replaces the element's contents with markup. Outside text must already be
+  // escaped by the caller.
+  virtual void setHtml(ElementId el, std::string_view html) = 0;
+  // Replaces the element's contents with plain text (never parsed as markup).
+  virtual void setText(ElementId el, std::string_view text) = 0;
+  // Replaces the whole class attribute.
+  virtual void setClassName(ElementId el, std::string_view classes) = 0;
+  virtual void toggleClass(ElementId el, std::string_view cls, bool on) = 0;
+  // One inline style property, e.g. ("width", "42.5%").
+  virtual void setStyle(ElementId el, std::string_view property, std::string_view value) = 0;
+  virtual void scrollToTop(ElementId el) = 0;
+  // Makes a new element with this tag, class attribute and inner markup,
+  // appends it as the last child of parent and returns its handle, which
+  // stays valid until remove() is called on it.
+  virtual ElementId appendElement(ElementId parent, std::string_view tag, std::string_view classes,
+                                  std::string_view html) = 0;
+  virtual int childCount(ElementId el) = 0;
+  // Takes the first child out of the document; a handle held for it still
+  // works (acting on a detached element changes nothing visible).
+  virtual void removeFirstChild(ElementId el) = 0;
+  // Takes the element out of the document, if it is still in it, and
+  // releases its handle.
+  virtual void remove(ElementId el) = 0;
+  // The first element inside root whose data-act equals act, or NO_ELEMENT.
+  // The handle is valid until root's contents are next replaced.
+  virtual ElementId findAction(ElementId root, std::string_view act) = 0;
+};
+
+}  // namespace orvalith
