@@ -1,0 +1,70 @@
+// The pre-painted pictures of the game: 41 world sprites (each with a white
+// silhouette for hit flashes), 15 interface icons and 4 hero portraits as PNG
+// data URLs. Built once at start-up; afterwards the renderer only copies them.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/canvas.h"
+#include "sim/content.h"
+
+namespace orvalith {
+
+inline constexpr double SPRITE_SCALE = 2;  // image pixels per logical unit
+inline constexpr const char* OUTLINE_COLOR = "#141a2b";
+
+struct Sprite {
+  ImageId c = 0;      // ceil(w * 2) x ceil(h * 2) pixels
+  ImageId flash = 0;  // the same size: white wherever c has coverage
+  double w = 0, h = 0;    // logical size
+  double ax = 0, ay = 0;  // anchor, logical units from the top-left
+};
+
+// Every sprite by a fixed index, so the renderer finds one without building
+// its text key each frame. Order is the atlas's painting order.
+enum class SpriteId : int {
+  HeroKael0, HeroKael1, HeroKael2, HeroKael3,
+  HeroLyra0, HeroLyra1, HeroLyra2, HeroLyra3,
+  HeroOrin0, HeroOrin1, HeroOrin2, HeroOrin3,
+  HeroBrann0, HeroBrann1, HeroBrann2, HeroBrann3,
+  Slime0, Slime1, Slime2, Slime3,
+  Bat0, Bat1, Imp0, Imp1, Wisp0, Wisp1, Golem0, Golem1,
+  KingSlime, Warlord0, Warlord1,
+  Gem0, Gem1, Gem2,
+  Coin, Heart, Magnet, Chest, Sword, Knife, Axe,
+};
+inline constexpr int SPRITE_COUNT = 41;
+
+// Text key of a sprite ("hero_kael_0", "bat_1", "kingslime", "gem_2", ...).
+const char* spriteKey(SpriteId id);
+
+inline constexpr int ICON_COUNT = 15;
+// Icon ids in table order.
+inline constexpr std::array<const char*, ICON_COUNT> ICON_IDS{
+    "blade", "knife", "whirl", "storm", "halo", "axe", "might", "haste",
+    "boots", "magnet", "vitality", "armor", "gold", "heal", "chest"};
+
+struct SpriteAtlas {
+  std::array<Sprite, SPRITE_COUNT> sprites{};
+  std::array<std::string, ICON_COUNT> icons;        // PNG data URLs, ICON_IDS order
+  std::array<std::string, HERO_COUNT> portraits;    // PNG data URLs, HEROES order
+  ImageId backgroundTile = 0;                        // 256 x 256 pixels
+
+  const Sprite& get(SpriteId id) const { return sprites[static_cast<int>(id)]; }
+  // nullptr for an unknown key.
+  const Sprite* byKey(std::string_view key) const;
+  // The data URL of an icon id; empty for an unknown id.
+  const std::string& icon(std::string_view id) const;
+  const std::string& portrait(std::string_view heroId) const;
+};
+
+// Paints everything, in the fixed order: each hero's four frames then its
+// portrait, the monsters, the pickups, the weapons, then the icons. Start-up only.
+void buildSpriteAtlas(Graphics& g, SpriteAtlas& atlas);
+// The 256 x 256 meadow tile, painted at scale 1 from its own fixed random
+// sequence, so it is the same on every start. Start-up only.
+ImageId makeBackgroundTile(Graphics& g);
+
+}  // namespace orvalith
