@@ -1,7 +1,7 @@
 // The only door through which the simulation reaches transcendental functions
 // and rounding. A run must give the same numbers in every build (native and
-// WebAssembly), so every such call goes through here: if two builds' libm ever
-// disagree, one implementation can be swapped in at this single place.
+// WebAssembly), so these are implemented once, from basic IEEE operations,
+// instead of taken from each platform's libm (see sim_math.cpp).
 #pragma once
 
 #include <cmath>
@@ -11,11 +11,11 @@ namespace orvalith {
 inline constexpr double FULL_TURN = 6.283185307179586;  // 2 pi
 
 namespace smath {
-inline double sin(double x) { return std::sin(x); }
-inline double cos(double x) { return std::cos(x); }
-inline double atan2(double y, double x) { return std::atan2(y, x); }
-inline double exp(double x) { return std::exp(x); }
-inline double pow(double x, double y) { return std::pow(x, y); }
+double sin(double x);
+double cos(double x);
+double atan2(double y, double x);
+double exp(double x);
+double pow(double x, double y);
 // sqrt is correctly rounded by IEEE 754 everywhere, so it needs no care.
 inline double sqrt(double x) { return std::sqrt(x); }
 inline double length(double x, double y) { return std::sqrt(x * x + y * y); }
