@@ -68,6 +68,11 @@ SaveRecord loadSave(Storage& storage);
 void storeSave(const SaveRecord& record, Storage& storage);
 // The compact JSON text that storeSave writes.
 std::string saveToJson(const SaveRecord& record);
+// Anything but a JSON object gives the defaults. Within one, a member of the
+// wrong JSON type, or a number a double cannot hold, reads as that member's
+// default, so stored text can neither crash the game nor carry NaN into it;
+// a forge level that is no finite number, or a hero id that is no text, is
+// dropped from its list.
 SaveRecord saveFromJson(std::string_view text);
 
 }  // namespace orvalith

@@ -1,0 +1,26 @@
+// Native test double of local storage: a map of texts that can be told to
+// refuse reads and/or writes, the way a browser does with storage disabled,
+// full or blocked.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/storage.h"
+
+namespace orvalith::testing {
+
+class MemoryStorage final : public Storage {
+ public:
+  std::optional<std::string> read(std::string_view key) override;
+  bool write(std::string_view key, std::string_view value) override;
+
+  // Set freely by tests.
+  std::map<std::string, std::string, std::less<>> items;
+  bool refuseReads = false;   // read() answers nothing, even for a stored key
+  bool refuseWrites = false;  // write() returns false and leaves items alone
+  int writeAttempts = 0;      // every write() call, refused or not
+};
+
+}  // namespace orvalith::testing

@@ -1,0 +1,45 @@
+// The end of a run as bookkeeping: bank the gold and the bonus, count the run,
+// raise the personal bests and today's daily score. Pure: the caller stores
+// the record and shows the results afterwards.
+#pragma once
+
+#include <string_view>
+
+#include "progress/save_record.h"
+
+namespace orvalith {
+
+// What a finished run hands over; the values of the run at its end.
+struct RunOutcome {
+  bool win = false;
+  double t = 0;  // seconds survived, uncapped
+  int kills = 0;
+  int level = 1;
+  double gold = 0;  // found in the run, before the bonus
+};
+
+// What the results screen shows.
+struct RunResults {
+  bool win = false;
+  double time = 0;  // the run's uncapped time
+  int kills = 0;
+  int level = 1;
+  double gold = 0;  // found in the run, without the bonus
+  double bonus = 0;
+  bool newBest = false;
+  bool daily = false;
+  bool dailyBest = false;  // this run raised today's daily best
+  double dailyScore = 0;   // today's daily best after this run
+};
+
+// floor(kills / 20) + 250 for a win + 10 per full minute survived.
+double runBonus(const RunOutcome& run);
+// kills + 2 per second survived + 2000 for a win, halves rounded up.
+double dailyScore(const RunOutcome& run);
+
+// Applies one finished run to the record. todayKey is the daily key read when
+// the run ends (not when it started), so a daily run that crosses midnight
+// counts for the new day; it is used only when daily is set.
+RunResults applyRunRewards(SaveRecord& save, const RunOutcome& run, bool daily, std::string_view todayKey);
+
+}  // namespace orvalith

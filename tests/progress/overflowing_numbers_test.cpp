@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "progress/overflowing_numbers.h"
+
+namespace orvalith {
+namespace {
+
+TEST(OverflowingNumbers, BecomeNullAndNothingElseChanges) {
+  const std::string longInteger(400, '9');
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {R"({"a":1e999,"b":-1E+400,"c":1e308,"d":-0.5e-999})", R"({"a":null,"b":null,"c":1e308,"d":-0.5e-999})"},
+      {"[" + longInteger + ",1]", "[null,1]"},
+      // inside strings, escaped quotes included, nothing is a number
+      {R"({"s":"1e999 \" 1e999 \\","t":1e999})", R"({"s":"1e999 \" 1e999 \\","t":null})"},
+      // malformed literals stay, so the text stays unreadable
+      {"[01e999,1.e999,1e999e1,-e999]", "[01e999,1.e999,1e999e1,-e999]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(overflowingNumbersAsNull(c.in), c.out);
+  }
+}
+
+}  // namespace
+}  // namespace orvalith

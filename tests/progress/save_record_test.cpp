@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/test/memory_storage.h"
+#include "progress/save_record.h"
+
+namespace orvalith {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using testing::MemoryStorage;
+
+constexpr const char* DEFAULT_TEXT =
+    R"({"v":1,"gold":0,"forge":{},"heroes":["kael"],"hero":"kael",)"
+    R"("best":{"time":0,"kills":0,"level":0},"daily":{"key":"","best":0},"runs":0,"wins":0,)"
+    R"("settings":{"sound":true,"music":true,"shake":true,"numbers":true}})";
+
+// The default text with a JSON merge patch applied, for records that differ
+// from the defaults in a member or two. Lists in the patch replace whole lists.
+std::string defaultsWith(const char* patch) {
+  Json j = Json::parse(DEFAULT_TEXT);
+  j.merge_patch(Json::parse(patch));
+  return j.dump();
+}
+
+std::string loadedText(const std::string& stored) { return saveToJson(saveFromJson(stored)); }
+
+TEST(SaveRecordDefaults, AreWrittenCompactInRecordOrder) {
+  EXPECT_EQ(saveToJson(defaultSave()), DEFAULT_TEXT);
+}
+
+TEST(SaveRecordLoad, UnusableTextGivesDefaultsAndStaysInStorage) {
+  const std::vector<std::string> texts{"", "not json", R"({"gold":5)", "null", "5", "true", "[1,2]", R"("text")"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    MemoryStorage storage;
+    storage.items[SAVE_KEY] = text;
+    EXPECT_EQ(saveToJson(loadSave(storage)), DEFAULT_TEXT);
+    EXPECT_EQ(storage.items[SAVE_KEY], text);
+    EXPECT_EQ(storage.writeAttempts, 0);
+  }
+  MemoryStorage empty;
+  EXPECT_EQ(saveToJson(loadSave(empty)), DEFAULT_TEXT);
+}
+
+struct LoadCase {
+  const char* stored;
+  const char* expectedPatch;  // over the defaults
+};
+
+TEST(SaveRecordLoad, OverlaysSubObjectsAndTakesTheRestWhole) {
+  const LoadCase cases[] = {
+      // settings, best and daily keep the defaults of members they lack
+      {R"({"settings":{"sound":false,"music":false,"shake":false}})",
+       R"({"settings":{"sound":false,"music":false,"shake":false,"numbers":true}})"},
+      {R"({"best":{"kills":40},"daily":null})", R"({"best":{"kills":40}})"},
+      {R"({"daily":{"best":30}})", R"({"daily":{"key":"","best":30}})"},
+      // forge and heroes are not merged with the defaults
+      {R"({"heroes":[]})", R"({"heroes":[]})"},
+      {R"({"heroes":["lyra","kael"],"hero":"lyra"})", R"({"heroes":["lyra","kael"],"hero":"lyra"})"},
+      {R"({"gold":120})", R"({"gold":120})"},  // no forge stored: an empty one
+      {R"({"forge":{"revive":1,"power":3}})", R"({"forge":{"revive":1,"power":3}})"},
+      // no version test
+      {R"({"v":7})", R"({"v":7})"},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(loadedText(c.stored), defaultsWith(c.expectedPatch));
+  }
+}
+
+TEST(SaveRecordLoad, WrongTypesAndNonFiniteNumbersReadAsTheMembersDefault) {
+  const LoadCase cases[] = {
+      {R"({"gold":"12","runs":true,"wins":null})", "{}"},
+      {R"({"gold":1e999,"runs":-1e999,"wins":4})", R"({"wins":4})"},
+      {R"({"gold":7,"cloud":[1e999,2]})", R"({"gold":7,"cloud":[null,2]})"},
+      {R"({"v":"2"})", "{}"},
+      {R"({"v":[7]})", "{}"},
+      {R"({"forge":[1,2]})", "{}"},
+      {R"({"forge":"power"})", "{}"},
+      {R"({"forge":{"power":"3","health":2,"speed":null,"greed":1e999,"magnet":{"l":1}}})",
+       R"({"forge":{"health":2}})"},
+      {R"({"heroes":"lyra"})", "{}"},
+      {R"({"heroes":{"0":"lyra"}})", "{}"},
+      {R"({"heroes":["lyra",5,null,["orin"],"orin"]})", R"({"heroes":["lyra","orin"]})"},
+      {R"({"hero":5})", "{}"},
+      {R"({"hero":{"id":"lyra"}})", "{}"},
+      {R"({"best":[1,2,3]})", "{}"},
+      {R"({"best":{"time":"9","kills":4,"level":1e999}})", R"({"best":{"kills":4}})"},
+      {R"({"daily":{"key":20261213,"best":"12"}})", "{}"},
+      {R"({"daily":"2026-12-13"})", "{}"},
+      {R"({"settings":{"sound":0,"music":false,"shake":"no","numbers":null}})", R"({"settings":{"music":false}})"},
+      {R"({"settings":"off"})", "{}"},
+      {R"({"runs":{},"wins":[]})", "{}"},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(loadedText(c.stored), defaultsWith(c.expectedPatch));
+  }
+}
+
+TEST(SaveRecordJson, UnknownMembersFollowTheKnownOnesInStoredOrder) {
+  const std::string stored =
+      R"({"zeta":{"b":1,"a":[2.0,0.25]},"settings":{"later":1,"numbers":false},"gold":25.0,)"
+      R"("best":{"streak":3,"time":100.5},"alpha":null,"daily":{"tries":[],"key":"2026-12-13"}})";
+  const std::string expected =
+      R"({"v":1,"gold":25,"forge":{},"heroes":["kael"],"hero":"kael",)"
+      R"("best":{"time":100.5,"kills":0,"level":0,"streak":3},"daily":{"key":"2026-12-13","best":0,"tries":[]},)"
+      R"("runs":0,"wins":0,"settings":{"sound":true,"music":true,"shake":true,"numbers":false,"later":1},)"
+      R"("zeta":{"b":1,"a":[2,0.25]},"alpha":null})";
+  EXPECT_EQ(loadedText(stored), expected);
+}
+
+TEST(SaveRecordJson, WritesItsOwnTextBackExactly) {
+  const std::string text =
+      R"({"v":7,"gold":1234,"forge":{"power":5,"ancient":2,"revive":1},"heroes":["kael","orin"],"hero":"orin",)"
+      R"("best":{"time":600,"kills":2000,"level":31,"at":"x"},"daily":{"key":"2026-12-13","best":4901,"n":[1,{"a":null}]},)"
+      R"("runs":12,"wins":3,"settings":{"sound":false,"music":true,"shake":false,"numbers":true,"volume":0.35},)"
+      R"("cloud":{"id":"é\"\\","n":[-1,0.125,12345678901234567890]},"z":false})";
+  EXPECT_EQ(loadedText(text), text);
+}
+
+TEST(SaveRecordLoad, DeepNestingInAnUnknownMemberCannotCrash) {
+  const int depth = 500000;
+  const std::string text = R"({"x":)" + std::string(depth, '[') + std::string(depth, ']') + R"(,"gold":5})";
+  const SaveRecord r = saveFromJson(text);
+  EXPECT_EQ(r.gold, 5);
+  EXPECT_TRUE(r.extra.contains("x"));
+  EXPECT_FALSE(saveToJson(r).empty());
+}
+
+TEST(SaveRecord, ForgeLevelsFollowTheTableAndUnknownIdsStay) {
+  SaveRecord r = saveFromJson(R"({"forge":{"greed":2,"ancient":4,"power":1}})");
+  EXPECT_EQ(r.forgeLevels(), (ForgeLevels{1, 0, 0, 0, 2, 0, 0}));
+  EXPECT_EQ(r.forgeLevel("health"), 0);
+  r.setForgeLevel("power", 2);
+  r.setForgeLevel("revive", 1);
+  EXPECT_EQ(r.forgeLevel("power"), 2);
+  EXPECT_EQ(saveToJson(r), defaultsWith(R"({"forge":{"greed":2,"ancient":4,"power":2,"revive":1}})"));
+  EXPECT_TRUE(r.ownsHero("kael"));
+  EXPECT_FALSE(r.ownsHero("lyra"));
+}
+
+TEST(SaveRecord, ResetRestoresDefaultsInPlaceAndKeepsUnknownMembers) {
+  SaveRecord r = saveFromJson(
+      R"({"v":3,"gold":900,"forge":{"power":5,"ancient":1},"heroes":["kael","brann"],"hero":"brann",)"
+      R"("best":{"time":600,"kills":9,"level":4,"at":1},"daily":{"key":"2026-12-13","best":70,"n":2},)"
+      R"("runs":4,"wins":1,"settings":{"sound":false,"music":false,"shake":false,"numbers":false,"vol":1},"cloud":"c"})");
+  const Settings* runSettings = &r.settings;  // what a run in progress holds
+  r.resetToDefaults();
+  EXPECT_EQ(&r.settings, runSettings);
+  EXPECT_TRUE(runSettings->shake);
+  EXPECT_TRUE(runSettings->numbers);
+  EXPECT_EQ(saveToJson(r), defaultsWith(R"({"best":{"at":1},"daily":{"n":2},"settings":{"vol":1},"cloud":"c"})"));
+}
+
+TEST(SaveRecordStore, RefusingStorageKeepsTheGameGoing) {
+  MemoryStorage storage;
+  storage.items[SAVE_KEY] = defaultsWith(R"({"gold":100})");
+  storage.refuseReads = true;
+  storage.refuseWrites = true;
+
+  SaveRecord r = loadSave(storage);
+  EXPECT_EQ(r.gold, 0);
+  r.gold += 500;
+  r.setForgeLevel("power", 1);
+  r.heroes.push_back("lyra");
+  storeSave(r, storage);
+  EXPECT_EQ(storage.writeAttempts, 1);
+  EXPECT_EQ(storage.items[SAVE_KEY], defaultsWith(R"({"gold":100})"));
+  EXPECT_EQ(r.gold, 500);
+  EXPECT_EQ(r.forgeLevel("power"), 1);
+  EXPECT_TRUE(r.ownsHero("lyra"));
+
+  // The next store after storage recovers carries everything.
+  storage.refuseReads = false;
+  storage.refuseWrites = false;
+  storeSave(r, storage);
+  EXPECT_EQ(storage.items.at("orvalith.save.v1"), saveToJson(r));
+  EXPECT_EQ(saveToJson(loadSave(storage)), saveToJson(r));
+}
+
+}  // namespace
+}  // namespace orvalith
