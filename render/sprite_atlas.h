@@ -61,10 +61,12 @@ struct SpriteAtlas {
 };
 
 // Paints everything, in the fixed order: each hero's four frames then its
-// portrait, the monsters, the pickups, the weapons, then the icons. Start-up only.
+// portrait, the monsters, the pickups, the weapons, the icons, and last the
+// meadow tile (backgroundTile, made with makeBackgroundTile). Start-up only.
 void buildSpriteAtlas(Graphics& g, SpriteAtlas& atlas);
 // The 256 x 256 meadow tile, painted at scale 1 from its own fixed random
-// sequence, so it is the same on every start. Start-up only.
+// sequence, so it is the same on every start. Start-up only; buildSpriteAtlas
+// already calls it.
 ImageId makeBackgroundTile(Graphics& g);
 
 }  // namespace orvalith
