@@ -1,0 +1,25 @@
+// What the game asks of its sound: effects by id (through SoundSink, which a
+// run also uses), the two switches, the music, and unlocking the audio output
+// on a user gesture. This base does nothing, so the game runs silent until the
+// synthesizer is plugged in.
+//
+// Who calls: runs (effects, intensity, every step), the interface (the "ui"
+// and "buy" sounds, unlock on every action), the app controller (switches at
+// start-up and on persist, music at run start and end, unlock at run start)
+// and the page (unlock on the first pointer press).
+#pragma once
+
+#include "sim/run_events.h"
+
+namespace orvalith {
+
+class Synth : public SoundSink {
+ public:
+  virtual void unlock() {}
+  virtual void setSound(bool on) { (void)on; }
+  virtual void setMusic(bool on) { (void)on; }
+  virtual void startMusic() {}
+  virtual void stopMusic() {}
+};
+
+}  // namespace orvalith
