@@ -16,7 +16,11 @@ constexpr double QUARTER_TURN = FULL_TURN / 4;
 }  // namespace
 
 void Run::updateWeapons(double dt) {
-  for (auto& [id, w] : weapons) {
+  for (auto& entry : weapons) {
+    // Named references rather than a structured binding: lambdas below
+    // capture them, which older compilers refuse for bindings.
+    const WeaponId id = entry.key;
+    WeaponState& w = entry.value;
     w.cd -= dt;
     const int li = w.lvl - 1;
     // Setting (not adding) the cooldown drops time left below zero, so a
