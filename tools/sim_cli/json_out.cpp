@@ -89,9 +89,4 @@ JsonObject& JsonObject::raw(std::string_view k, std::string_view json) {
   return *this;
 }
 
-std::string JsonObject::str() && {
-  text_ += '}';
-  return std::move(text_);
-}
-
 }  // namespace orvalith::simcli

@@ -27,8 +27,8 @@ class JsonObject {
   JsonObject& stringOrNull(std::string_view key, const char* v);
   // A value that is already JSON text (an array or a nested object).
   JsonObject& raw(std::string_view key, std::string_view json);
-  // The finished object; the builder may not be used afterwards.
-  std::string str() &&;
+  // The object as it stands, closed.
+  std::string str() const { return text_ + "}"; }
 
  private:
   void key(std::string_view k);

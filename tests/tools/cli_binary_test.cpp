@@ -1,0 +1,141 @@
+// The program itself, run as a child process: exit statuses, what goes to
+// which stream, and byte-identical output for identical arguments.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef ORVALITH_SIM_BINARY
+#error "ORVALITH_SIM_BINARY must name the orvalith-sim executable"
+#endif
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+class TempFile {
+ public:
+  TempFile() {
+    std::string pattern =
+        (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/orvalith-sim-XXXXXX");
+    fd_ = mkstemp(pattern.data());
+    path_ = pattern;
+  }
+  ~TempFile() {
+    if (fd_ >= 0) close(fd_);
+    unlink(path_.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& path() const { return path_; }
+  std::string read() const {
+    std::ifstream in(path_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+// Runs the simulator with exactly these arguments, no shell in between.
+Outcome runSim(const std::vector<std::string>& args) {
+  TempFile out, err;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.path().c_str(), O_WRONLY | O_TRUNC, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, err.path().c_str(), O_WRONLY | O_TRUNC, 0);
+  std::string program = ORVALITH_SIM_BINARY;
+  std::vector<char*> argv{program.data()};
+  std::vector<std::string> copies = args;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  Outcome o;
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    ADD_FAILURE() << "cannot start " << program;
+    return o;
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  o.out = out.read();
+  o.err = err.read();
+  return o;
+}
+
+std::string joined(const std::vector<std::string>& args) {
+  std::string s;
+  for (const std::string& a : args) (s += a) += ' ';
+  return s;
+}
+
+TEST(SimBinary, MalformedArgumentExitsTwoWithOneLineOnStderr) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--seed", "abc"},
+      {"--dt", "0"},
+      {"--forge", "power=high"},
+      {"--forge", "luck=1"},
+      {"--daily", "2025-13-01"},
+      {"--bot", "genius"},
+      {"--settings", "shake=yes"},
+      {"--max-seconds"},
+      {"--frobnicate"},
+      {"--seed", "1\n2"},
+      {"--bot", "kite", "--dt", "-1", "--events"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(joined(args));
+    const Outcome o = runSim(args);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    ASSERT_FALSE(o.err.empty());
+    EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+    EXPECT_EQ(o.err.rfind("orvalith-sim: ", 0), 0u) << o.err;
+  }
+}
+
+TEST(SimBinary, SameArgumentsGiveTheSameBytes) {
+  const std::vector<std::string> args = {
+      "--seed",           "7",          "--hero",  "orin",     "--bot",         "kite", "--forge",
+      "power=2,revive=1", "--settings", "shake=0", "--events", "--max-seconds", "150"};
+  const Outcome first = runSim(args);
+  const Outcome second = runSim(args);
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.err, "");
+  EXPECT_GT(std::count(first.out.begin(), first.out.end(), '\n'), 10);
+  EXPECT_EQ(first.out.back(), '\n');
+  EXPECT_EQ(first.out.rfind("{\"hero\":\"orin\",\"seed\":7,"), first.out.rfind('\n', first.out.size() - 2) + 1)
+      << "the summary is not the last line";
+  EXPECT_TRUE(first.out == second.out) << "outputs differ";
+}
+
+TEST(SimBinary, HelpPrintsTheUsageAndSucceeds) {
+  const Outcome o = runSim({"--help"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.out.rfind("usage: orvalith-sim", 0), 0u);
+  for (const char* option : {"--seed", "--daily", "--hero", "--forge", "--settings", "--dt", "--max-seconds", "--bot",
+                             "--god", "--events"}) {
+    EXPECT_NE(o.out.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace

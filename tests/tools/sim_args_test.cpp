@@ -1,0 +1,165 @@
+#include "tools/sim_cli/sim_args.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sim/daily.h"
+
+namespace orvalith::simcli {
+namespace {
+
+ParsedArgs parse(std::vector<std::string_view> args) { return parseArgs(args); }
+
+std::string joined(const std::vector<std::string_view>& args) {
+  std::string s;
+  for (std::string_view a : args) (s += a) += ' ';
+  return s;
+}
+
+TEST(SimArgs, DefaultsWithNoArguments) {
+  const ParsedArgs p = parse({});
+  ASSERT_TRUE(p.ok()) << p.error;
+  const SimOptions& o = p.options;
+  EXPECT_EQ(o.seed, 1u);
+  EXPECT_EQ(o.hero, "kael");
+  EXPECT_FALSE(o.daily);
+  EXPECT_EQ(o.forge, ForgeLevels{});
+  EXPECT_TRUE(o.numbers);
+  EXPECT_TRUE(o.shake);
+  EXPECT_DOUBLE_EQ(o.dt, 1.0 / 60);
+  EXPECT_DOUBLE_EQ(o.maxSeconds, 900);
+  EXPECT_EQ(o.bot, "idle");
+  EXPECT_FALSE(o.god);
+  EXPECT_FALSE(o.events);
+  EXPECT_FALSE(o.help);
+}
+
+TEST(SimArgs, WellFormedOptions) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::function<void(const SimOptions&)> check;
+  };
+  const std::vector<Case> cases = {
+      {{"--seed", "42"}, [](const SimOptions& o) { EXPECT_EQ(o.seed, 42u); }},
+      {{"--seed=0"}, [](const SimOptions& o) { EXPECT_EQ(o.seed, 0u); }},
+      {{"--seed", "4294967295"}, [](const SimOptions& o) { EXPECT_EQ(o.seed, 4294967295u); }},
+      {{"--seed", "3", "--seed", "9"}, [](const SimOptions& o) { EXPECT_EQ(o.seed, 9u); }},
+      // Any text is a hero: the run looks it up as a saved hero id would be.
+      {{"--hero", "nobody"}, [](const SimOptions& o) { EXPECT_EQ(o.hero, "nobody"); }},
+      {{"--forge", "power=3,revive=1"},
+       [](const SimOptions& o) {
+         ForgeLevels want{};
+         want[0] = 3;
+         want[6] = 1;
+         EXPECT_EQ(o.forge, want);
+       }},
+      // A later --forge replaces the whole set; levels above a row's max are kept.
+      {{"--forge", "power=3", "--forge=health=7"},
+       [](const SimOptions& o) {
+         ForgeLevels want{};
+         want[1] = 7;
+         EXPECT_EQ(o.forge, want);
+       }},
+      {{"--forge", ""}, [](const SimOptions& o) { EXPECT_EQ(o.forge, ForgeLevels{}); }},
+      {{"--settings", ""},
+       [](const SimOptions& o) {
+         EXPECT_TRUE(o.numbers);
+         EXPECT_TRUE(o.shake);
+       }},
+      {{"--settings", "numbers=0"},
+       [](const SimOptions& o) {
+         EXPECT_FALSE(o.numbers);
+         EXPECT_TRUE(o.shake);
+       }},
+      {{"--settings", "shake=0,numbers=1"},
+       [](const SimOptions& o) {
+         EXPECT_TRUE(o.numbers);
+         EXPECT_FALSE(o.shake);
+       }},
+      {{"--dt", "0.02"}, [](const SimOptions& o) { EXPECT_DOUBLE_EQ(o.dt, 0.02); }},
+      {{"--dt", "0.1"}, [](const SimOptions& o) { EXPECT_DOUBLE_EQ(o.dt, 1.0 / 30); }},
+      {{"--max-seconds", "0"}, [](const SimOptions& o) { EXPECT_DOUBLE_EQ(o.maxSeconds, 0); }},
+      {{"--max-seconds=12.5"}, [](const SimOptions& o) { EXPECT_DOUBLE_EQ(o.maxSeconds, 12.5); }},
+      {{"--bot", "kite"}, [](const SimOptions& o) { EXPECT_EQ(o.bot, "kite"); }},
+      {{"--god", "--events"},
+       [](const SimOptions& o) {
+         EXPECT_TRUE(o.god);
+         EXPECT_TRUE(o.events);
+       }},
+      // Help wins over whatever follows it.
+      {{"--help", "--bogus"}, [](const SimOptions& o) { EXPECT_TRUE(o.help); }},
+      {{"-h"}, [](const SimOptions& o) { EXPECT_TRUE(o.help); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.args));
+    const ParsedArgs p = parse(c.args);
+    ASSERT_TRUE(p.ok()) << p.error;
+    c.check(p.options);
+  }
+}
+
+TEST(SimArgs, DailyKeyOverridesSeedAndHeroWhereverItStands) {
+  for (const auto& args : {std::vector<std::string_view>{"--seed", "5", "--daily", "2025-01-01", "--hero", "lyra"},
+                           std::vector<std::string_view>{"--daily=2025-01-01", "--hero=brann", "--seed=7"}}) {
+    SCOPED_TRACE(joined(args));
+    const ParsedArgs p = parse(args);
+    ASSERT_TRUE(p.ok()) << p.error;
+    EXPECT_TRUE(p.options.daily);
+    EXPECT_EQ(p.options.dailyKey, "2025-01-01");
+    EXPECT_EQ(p.options.seed, 2922275778u);
+    EXPECT_EQ(p.options.hero, "orin");
+  }
+}
+
+TEST(SimArgs, MalformedArgumentsNameTheProblemOnOneLine) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* mentions;
+  };
+  const std::vector<Case> cases = {
+      {{"--seed", "abc"}, "--seed"},
+      {{"--seed", "-1"}, "--seed"},
+      {{"--seed", "4294967296"}, "--seed"},
+      {{"--seed", "1.5"}, "--seed"},
+      {{"--seed", " 1"}, "--seed"},
+      {{"--seed"}, "--seed: missing value"},
+      {{"--daily", "2025-02-29"}, "--daily"},
+      {{"--daily", "today"}, "--daily"},
+      {{"--forge", "power=x"}, "power"},
+      {{"--forge", "power=-1"}, "power"},
+      {{"--forge", "power="}, "power"},
+      {{"--forge", "wisdom=1"}, "wisdom"},
+      {{"--forge", "power"}, "id=level"},
+      {{"--forge", "power=1,"}, "--forge"},
+      {{"--settings", "numbers=2"}, "numbers"},
+      {{"--settings", "shake"}, "shake"},
+      {{"--settings", "volume=1"}, "volume"},
+      {{"--settings", "numbers=1,"}, "--settings"},
+      {{"--dt", "0"}, "--dt"},
+      {{"--dt", "-0.01"}, "--dt"},
+      {{"--dt", "nan"}, "--dt"},
+      {{"--dt", "inf"}, "--dt"},
+      {{"--dt", "1/60"}, "--dt"},
+      {{"--max-seconds", "-1"}, "--max-seconds"},
+      {{"--max-seconds", "forever"}, "--max-seconds"},
+      {{"--bot", "genius"}, "genius"},
+      {{"--bogus"}, "--bogus"},
+      {{"--bogus", "1"}, "--bogus"},
+      {{"seed"}, "seed"},
+      {{"--god=1"}, "--god"},
+      {{"--seed", "1\n2"}, "1\\n2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.args));
+    const ParsedArgs p = parse(c.args);
+    ASSERT_FALSE(p.ok());
+    EXPECT_NE(p.error.find(c.mentions), std::string::npos) << p.error;
+    EXPECT_EQ(p.error.find('\n'), std::string::npos) << p.error;
+  }
+}
+
+}  // namespace
+}  // namespace orvalith::simcli

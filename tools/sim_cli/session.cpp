@@ -1,0 +1,166 @@
+#include "tools/sim_cli/session.h"
+
+#include <memory>
+#include <string>
+
+#include "sim/digest.h"
+#include "tools/sim_cli/json_out.h"
+
+namespace orvalith::simcli {
+
+namespace {
+
+RunConfig configFor(const SimOptions& o, const Settings& settings) {
+  RunConfig cfg;
+  cfg.hero = &heroById(o.hero);
+  cfg.forge = o.forge;
+  cfg.seed = o.seed;
+  cfg.daily = o.daily;
+  cfg.settings = &settings;
+  return cfg;
+}
+
+Settings settingsFor(const SimOptions& o) {
+  Settings s;
+  s.shake = o.shake;
+  s.numbers = o.numbers;
+  return s;
+}
+
+}  // namespace
+
+Session::Session(const SimOptions& options, const Bot& bot, std::ostream& out)
+    : options_(options),
+      settings_(settingsFor(options)),
+      bot_(bot),
+      out_(out),
+      run_(configFor(options_, settings_), *this) {
+  run_.observer = this;
+  run_.noContact = options_.god;
+}
+
+void Session::play() {
+  while (!run_.over && run_.t < options_.maxSeconds) {
+    // A paused run is never stepped. Every level-up pause has been answered
+    // by now, so this only guards against a pause nothing will lift.
+    if (run_.paused) break;
+    const Move m = bot_.move(run_);
+    run_.update(options_.dt, m.x, m.y);
+    answerLevelUps();
+  }
+}
+
+void Session::answerLevelUps() {
+  while (run_.paused && run_.pendingLevels > 0 && latest_.count > 0) {
+    // choose() may raise the next list, which replaces latest_: pick from a copy.
+    const OfferList offers = latest_;
+    int at = bot_.pick(run_, offers);
+    if (at < 0 || at >= offers.count) at = 0;
+    run_.choose(offers.items[static_cast<std::size_t>(at)]);
+  }
+}
+
+void Session::writeEvent(const std::string& line) { out_ << line << '\n'; }
+
+void Session::levelUp(const OfferList& offers) {
+  latest_ = offers;
+  if (!options_.events) return;
+  std::string ids = "[";
+  for (const UpgradeOffer& o : offers) {
+    if (ids.size() > 1) ids += ',';
+    ids += jsonString(o.id);
+  }
+  ids += ']';
+  writeEvent(JsonObject().number("t", run_.t).string("event", "levelUp").raw("offers", ids).str());
+}
+
+void Session::toast(std::string_view text, const char* icon) {
+  if (!options_.events) return;
+  writeEvent(
+      JsonObject().number("t", run_.t).string("event", "toast").string("text", text).stringOrNull("icon", icon).str());
+}
+
+void Session::boss(const char* name) {
+  if (!options_.events) return;
+  writeEvent(JsonObject().number("t", run_.t).string("event", "boss").stringOrNull("name", name).str());
+}
+
+void Session::end(bool win) {
+  if (!options_.events) return;
+  writeEvent(JsonObject().number("t", run_.t).string("event", "end").boolean("win", win).str());
+}
+
+void Session::revive() {
+  if (!options_.events) return;
+  writeEvent(JsonObject().number("t", run_.t).string("event", "revive").str());
+}
+
+void Session::swarm(EnemyKind kind, int requested, int spawned) {
+  if (!options_.events) return;
+  writeEvent(JsonObject()
+                 .number("t", run_.t)
+                 .string("event", "swarm")
+                 .string("kind", kindRow(kind).kind)
+                 .integer("requested", requested)
+                 .integer("spawned", spawned)
+                 .str());
+}
+
+void Session::arrival(int enemy) {
+  if (!options_.events || enemy < 0 || static_cast<std::size_t>(enemy) >= run_.enemies.size()) return;
+  const Enemy& e = run_.enemies[static_cast<std::size_t>(enemy)];
+  writeEvent(JsonObject()
+                 .number("t", run_.t)
+                 .string("event", e.boss ? "bossSpawn" : "elite")
+                 .string("kind", kindRow(e.kind).kind)
+                 .number("hp", e.hp)
+                 .number("dmg", e.dmg)
+                 .number("r", e.r)
+                 .number("xp", e.xp)
+                 .number("mass", e.mass)
+                 .number("x", e.x)
+                 .number("y", e.y)
+                 .str());
+}
+
+void Session::writeSummary() {
+  int alive = 0;
+  for (const Enemy& e : run_.enemies) alive += e.alive ? 1 : 0;
+  JsonObject weapons;
+  for (const auto& [id, w] : run_.weapons) weapons.integer(weaponRow(id).id, w.lvl);
+  JsonObject passives;
+  for (const auto& [id, lvl] : run_.passives) passives.integer(trinketRow(id).id, lvl);
+
+  out_ << JsonObject()
+              .string("hero", run_.cfg.hero->id)
+              .integer("seed", run_.cfg.seed)
+              .boolean("daily", run_.cfg.daily)
+              .boolean("won", run_.won)
+              .boolean("over", run_.over)
+              .number("t", run_.t)
+              .integer("kills", run_.kills)
+              .integer("level", run_.level)
+              .number("gold", run_.gold)
+              .number("xp", run_.xp)
+              .number("xpNext", run_.xpNext)
+              .number("hp", run_.hp)
+              .number("maxHp", run_.maxHp)
+              .integer("enemiesAlive", alive)
+              .integer("enemyPool", static_cast<std::int64_t>(run_.enemies.size()))
+              .integer("pickupPool", static_cast<std::int64_t>(run_.pickups.size()))
+              .raw("weapons", weapons.str())
+              .raw("passives", passives.str())
+              .string("digest", digestHex(digest(run_)))
+              .str()
+       << '\n';
+}
+
+void playToStream(const SimOptions& options, std::ostream& out) {
+  std::unique_ptr<Bot> bot = makeBot(options.bot);
+  if (!bot) bot = std::make_unique<IdleBot>();  // parseArgs lets no unknown name through
+  Session session(options, *bot, out);
+  session.play();
+  session.writeSummary();
+}
+
+}  // namespace orvalith::simcli

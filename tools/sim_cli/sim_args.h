@@ -1,0 +1,49 @@
+// The simulator's command line, parsed into a plain record. Parsing never
+// prints or exits: a malformed argument comes back as one line of text, so
+// the rules can be tested without running the program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/content.h"
+
+namespace orvalith::simcli {
+
+// The frame loop never steps further than this at once.
+inline constexpr double MAX_STEP = 1.0 / 30;
+
+struct SimOptions {
+  // With a daily key the parser has already replaced seed and hero by the
+  // ones that day derives, whatever else the command line said.
+  std::uint32_t seed = 1;
+  std::string hero = "kael";  // looked up as heroById does, unknown ids included
+  bool daily = false;
+  std::string dailyKey;
+  ForgeLevels forge{};
+  bool numbers = true;   // damage numbers
+  bool shake = true;     // screen shake
+  double dt = 1.0 / 60;  // already capped to MAX_STEP
+  double maxSeconds = 900;
+  std::string bot = "idle";
+  bool god = false;
+  bool events = false;
+  bool help = false;  // print the usage and do nothing else
+};
+
+struct ParsedArgs {
+  SimOptions options;
+  std::string error;  // one line naming the problem; empty when the arguments are good
+  bool ok() const { return error.empty(); }
+};
+
+// args excludes the program name. Every option takes "--name value" or
+// "--name=value"; a later repetition overrides an earlier one.
+ParsedArgs parseArgs(const std::vector<std::string_view>& args);
+
+// The text printed by --help.
+std::string usageText();
+
+}  // namespace orvalith::simcli
