@@ -1,0 +1,49 @@
+// What the frame loop needs from the rest of the front end, kept behind one
+// small interface so the loop depends neither on the app controller nor on
+// the interface layer (which itself builds on the renderer's atlas).
+//
+// The app controller implements it: it owns the current run, the controls
+// and the screens, and answers by forwarding to them.
+#pragma once
+
+namespace orvalith {
+
+class Run;
+
+// The movement vector the run is stepped with: length 0..1, y down.
+struct Movement {
+  double x = 0, y = 0;
+};
+
+// The virtual stick as the overlay draws it, in window CSS pixels.
+struct StickPose {
+  bool active = false;
+  double ox = 0, oy = 0;  // centre
+  double x = 0, y = 0;    // the steering pointer
+  double radius = 56;     // the base's radius; the knob stays within it
+};
+
+class FrameClient {
+ public:
+  virtual ~FrameClient() = default;
+
+  // The run on show (running, paused or over), or nullptr on the menus.
+  // Asked once at the start of every frame; the run must stay alive until the
+  // frame ends (runs are replaced from input handlers and timers, between
+  // frames, never from inside a step).
+  virtual Run* currentRun() = 0;
+
+  // The player's wanted movement (Controls::move()). Asked only in frames
+  // that step the run, just before the step.
+  virtual Movement movement() = 0;
+
+  // The stick to draw over the world (Controls::stick() and its radius).
+  // Asked only in frames that show an unpaused run, after the world is drawn.
+  virtual StickPose stick() = 0;
+
+  // Refresh the heads-up display from the run (Screens::updateHud). Called
+  // once per frame that shows a run, paused or not, after the stick overlay.
+  virtual void refreshHud(Run& run) = 0;
+};
+
+}  // namespace orvalith

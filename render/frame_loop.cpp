@@ -1,0 +1,103 @@
+#include "render/frame_loop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sim/run.h"
+#include "sim/sim_math.h"
+
+namespace orvalith {
+
+namespace {
+
+constexpr double TILE = 256;            // the meadow tile, CSS pixels on the menus
+constexpr double DRIFT_X = 12, DRIFT_Y = 6;  // backdrop scroll, CSS pixels per second
+constexpr double KNOB_RADIUS = 26;
+
+}  // namespace
+
+FrameLoop::FrameLoop(Graphics& graphics, const SpriteAtlas& atlas, FrameClient& client)
+    : graphics_(graphics), client_(client), renderer_(graphics, atlas) {}
+
+void FrameLoop::resize(double innerW, double innerH, double deviceRatio) {
+  display_ = measureDisplay(innerW, innerH, deviceRatio);
+  const BackingStore store = backingStoreOf(display_);
+  graphics_.resizeDisplay(store.w, store.h);
+}
+
+void FrameLoop::start(PatternId backgroundPattern, double nowMs) {
+  backgroundPattern_ = backgroundPattern;
+  lastFrameTime_ = nowMs;
+}
+
+void FrameLoop::onFrame(double nowMs) {
+  // No lower bound: two frames with the same stamp step by 0.
+  const double dt = std::min(MAX_STEP, (nowMs - lastFrameTime_) / 1000);
+  lastFrameTime_ = nowMs;
+  Canvas2D& ctx = graphics_.context(DISPLAY);
+
+  if (Run* run = client_.currentRun()) {
+    if (!run->paused) {
+      const Movement m = client_.movement();
+      run->update(dt, m.x, m.y);
+    }
+    // Drawn also while paused: the camera keeps easing and a frozen shake
+    // keeps jittering behind the dialog.
+    renderer_.render(*run, ctx, display_, backgroundPattern_);
+    drawStickOverlay(ctx, *run);
+    client_.refreshHud(*run);
+  } else {
+    backdropTime_ += dt;
+    drawBackdrop(ctx);
+  }
+  graphics_.endFrame();
+}
+
+void FrameLoop::drawBackdrop(Canvas2D& ctx) {
+  const double w = display_.screenW;
+  const double h = display_.screenH;
+  ctx.setTransform(display_.dpr, 0, 0, display_.dpr, 0, 0);
+  // Shifting by less than a tile and filling a tile more than the screen
+  // repeats seamlessly.
+  ctx.save();
+  ctx.translate(-std::fmod(DRIFT_X * backdropTime_, TILE), -std::fmod(DRIFT_Y * backdropTime_, TILE));
+  ctx.setFillPattern(backgroundPattern_);
+  ctx.fillRect(0, 0, w + TILE, h + TILE);
+  ctx.restore();
+
+  const GradientId vignette =
+      graphics_.createRadialGradient(w / 2, 0.4 * h, 0, w / 2, 0.4 * h, 0.7 * std::max(w, h));
+  graphics_.addColorStop(vignette, 0, "rgba(19, 24, 36, 0.25)");
+  graphics_.addColorStop(vignette, 1, "rgba(19, 24, 36, 0.92)");
+  ctx.setFillGradient(vignette);
+  ctx.fillRect(0, 0, w, h);
+}
+
+void FrameLoop::drawStickOverlay(Canvas2D& ctx, const Run& run) {
+  // The step may just have paused the run (a level-up), so this is checked
+  // after it.
+  if (run.paused) return;
+  const StickPose s = client_.stick();
+  if (!s.active) return;
+  // Pointer positions are CSS pixels, so no zoom and no camera here.
+  ctx.setTransform(display_.dpr, 0, 0, display_.dpr, 0, 0);
+  ctx.setGlobalAlpha(0.35);
+  ctx.setFillColor("#ffffff");
+  ctx.beginPath();
+  ctx.arc(s.ox, s.oy, s.radius, 0, FULL_TURN);
+  ctx.fill();
+
+  // The knob stops at the base's rim however far the finger goes.
+  const double dx = s.x - s.ox;
+  const double dy = s.y - s.oy;
+  const double d = std::sqrt(dx * dx + dy * dy);
+  const double k = d > s.radius ? s.radius / d : 1;
+  ctx.setGlobalAlpha(0.8);
+  ctx.setFillColor("#5cbde0");
+  ctx.beginPath();
+  ctx.arc(s.ox + k * dx, s.oy + k * dy, KNOB_RADIUS, 0, FULL_TURN);
+  ctx.fill();
+  ctx.setGlobalAlpha(1);
+}
+
+}  // namespace orvalith

@@ -1,0 +1,43 @@
+#include "render/display.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace orvalith {
+namespace {
+
+TEST(Display, SizingTable) {
+  struct Case {
+    double w, h, ratio;
+    double dpr, zoom;
+    int storeW, storeH;
+  };
+  const Case cases[] = {
+      {1280, 720, 1, 1, 720.0 / 440, 1280, 720},   // 782.2 x 440 world units
+      {800, 600, 1, 1, 600.0 / 440, 800, 600},
+      {1920, 1080, 1, 1, 1.7, 1920, 1080},         // capped
+      {320, 480, 1, 1, 0.75, 320, 480},            // raised
+      {330, 900, 1, 1, 0.75, 330, 900},
+      {748, 748, 1, 1, 1.7, 748, 748},
+      {800, 600, 3, 2, 600.0 / 440, 1600, 1200},   // density capped at 2
+      {800, 600, 0, 1, 600.0 / 440, 800, 600},     // no ratio reported
+      {800, 600, NAN, 1, 600.0 / 440, 800, 600},
+      {1366, 768, 1.25, 1.25, 1.7, 1708, 960},     // 1707.5 rounds up
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " at " << c.ratio);
+    const Display d = measureDisplay(c.w, c.h, c.ratio);
+    EXPECT_EQ(d.screenW, c.w);
+    EXPECT_EQ(d.screenH, c.h);
+    EXPECT_EQ(d.dpr, c.dpr);
+    EXPECT_DOUBLE_EQ(d.zoom, c.zoom);
+    const BackingStore s = backingStoreOf(d);
+    EXPECT_EQ(s.w, c.storeW);
+    EXPECT_EQ(s.h, c.storeH);
+  }
+  EXPECT_NEAR(zoomFor(1280, 720), 1.6364, 5e-5);
+}
+
+}  // namespace
+}  // namespace orvalith

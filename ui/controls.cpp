@@ -1,0 +1,94 @@
+#include "ui/controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvalith {
+
+std::string lowerKey(std::string_view key) {
+  std::string out(key);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool Controls::keyDown(std::string_view key) {
+  // Pause keys act on every press and are never held, so they cannot move the
+  // hero; their default action is none of our business.
+  if (key == "Escape" || key == "p" || key == "P") {
+    onPause();
+    return false;
+  }
+  keys_.insert(lowerKey(key));
+  return key.substr(0, 5) == "Arrow" || key == " ";
+}
+
+void Controls::keyUp(std::string_view key) {
+  // Looked up lower-cased, so a key pressed with Shift and released without
+  // it (or the reverse) is still removed.
+  const std::string lower = lowerKey(key);
+  const auto it = keys_.find(lower);
+  if (it != keys_.end()) keys_.erase(it);
+}
+
+void Controls::blur() {
+  keys_.clear();
+  release();
+}
+
+bool Controls::pointerDown(int id, double x, double y) {
+  // One steering pointer at a time: a second finger is ignored for good,
+  // even after the first lifts, until it is pressed again.
+  if (stick_.active) return false;
+  stick_ = Stick{true, id, x, y, x, y};
+  return true;
+}
+
+void Controls::pointerMove(int id, double x, double y) {
+  if (!stick_.active || id != stick_.id) return;
+  stick_.x = x;
+  stick_.y = y;
+  const double dx = x - stick_.ox;
+  const double dy = y - stick_.oy;
+  const double d = std::sqrt(dx * dx + dy * dy);
+  if (d > PULL_DISTANCE) {
+    // Drag the centre along so it trails the finger at exactly the pull
+    // distance: reversing direction then responds at once.
+    const double k = (d - PULL_DISTANCE) / d;
+    stick_.ox += dx * k;
+    stick_.oy += dy * k;
+  }
+}
+
+void Controls::pointerUp(int id) {
+  if (id == stick_.id) release();
+}
+
+void Controls::release() {
+  stick_.active = false;
+  stick_.id = -1;
+}
+
+MoveVector Controls::move() const {
+  double x = 0, y = 0;
+  if (held("a") || held("arrowleft")) x -= 1;
+  if (held("d") || held("arrowright")) x += 1;
+  if (held("w") || held("arrowup")) y -= 1;
+  if (held("s") || held("arrowdown")) y += 1;
+  if (x != 0 || y != 0) {
+    // The movement feeds the simulation, so only sqrt (exact everywhere) is
+    // used for lengths, never hypot.
+    const double len = std::sqrt(x * x + y * y);
+    return {x / len, y / len};
+  }
+  if (!stick_.active) return {};
+  const double dx = stick_.x - stick_.ox;
+  const double dy = stick_.y - stick_.oy;
+  const double d = std::sqrt(dx * dx + dy * dy);
+  if (d < DEAD_ZONE) return {};
+  const double m = std::min(1.0, d / RADIUS);
+  return {dx / d * m, dy / d * m};
+}
+
+}  // namespace orvalith

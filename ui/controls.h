@@ -1,0 +1,77 @@
+// The player's input turned into a movement vector and a pause request: WASD
+// or the arrow keys for eight-way movement, and one dragged pointer acting as
+// a floating virtual stick whose centre is placed where the press lands.
+//
+// Who calls: the web layer forwards the browser's key, focus and pointer
+// events to the plain methods below as they arrive (between frames); the
+// frame loop asks move() once per stepped frame and draws the stick from
+// `stick`. Nothing here knows whether a run exists or is paused.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace orvalith {
+
+struct MoveVector {
+  double x = 0, y = 0;  // length 0..1, y pointing down
+};
+
+struct Stick {
+  bool active = false;  // a pointer is steering
+  int id = -1;          // the steering pointer's id; -1 when none
+  double ox = 0, oy = 0;  // centre, window CSS pixels
+  double x = 0, y = 0;    // the steering pointer's last position
+};
+
+class Controls {
+ public:
+  static constexpr double RADIUS = 56;  // full strength at this drag distance
+  static constexpr double DEAD_ZONE = 6;
+  // Beyond this distance the centre is dragged along behind the finger.
+  static constexpr double PULL_DISTANCE = 1.6 * RADIUS;
+
+  // Called on every press of a pause key, repeats included. The app
+  // controller sets it once at start-up; the default does nothing.
+  std::function<void()> onPause = [] {};
+
+  // A key was pressed (or auto-repeated); key is its UI Events key value.
+  // Returns whether the caller should suppress the browser's default action
+  // (arrows and space would scroll the page).
+  bool keyDown(std::string_view key);
+  void keyUp(std::string_view key);
+  // The window lost focus: nothing may stay held while it is in the background.
+  void blur();
+
+  // A press on the canvas at client position (x, y). Returns true when it
+  // starts steering: the caller then captures the pointer (ignoring a failure)
+  // and suppresses the press's default action. Presses while a stick is active
+  // are ignored and return false.
+  bool pointerDown(int id, double x, double y);
+  void pointerMove(int id, double x, double y);
+  // Release and cancel are handled alike.
+  void pointerUp(int id);
+  void pointerCancel(int id) { pointerUp(id); }
+  // Ends steering; the centre and last position stay as they are.
+  void release();
+
+  // The wanted movement. Keys win whenever they give a direction; otherwise an
+  // active stick steers. No side effects.
+  MoveVector move() const;
+
+  const Stick& stick() const { return stick_; }
+  // Whether this lower-cased key value is held.
+  bool held(std::string_view lowerKey) const { return keys_.find(lowerKey) != keys_.end(); }
+
+ private:
+  std::set<std::string, std::less<>> keys_;  // lower-cased key values
+  Stick stick_;
+};
+
+// ASCII lower case of a whole key value ("ArrowLeft" -> "arrowleft", "W" -> "w").
+// Bytes outside ASCII are kept, so multi-byte characters pass through intact.
+std::string lowerKey(std::string_view key);
+
+}  // namespace orvalith
