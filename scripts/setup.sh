@@ -3,7 +3,12 @@
 # machine lacks. Safe to run again: present packages are left alone.
 set -euo pipefail
 
-packages=(g++ cmake make googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev)
+packages=(g++ cmake make googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev
+          emscripten chromium)
+# Node.js and npm come with the machine (a newer Node than Debian's); take
+# Debian's only where there is none, since the two packagings conflict.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,91 @@
+// The seam between a platform entry (the web page today) and the game's front
+// end. The entry owns the platform objects and the one FrontEnd, turns the
+// platform's events into the calls below, and does nothing else: every
+// decision a player could notice is made behind this interface, in C++.
+//
+// All calls arrive on the page's one thread, one after another, never nested
+// inside another call of this interface. Input that arrives between two frames
+// is delivered here as it happens; the front end only stores it and reads it
+// in its next frame().
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/canvas.h"
+#include "platform/document.h"
+#include "platform/environment.h"
+#include "platform/storage.h"
+#include "platform/timers.h"
+
+namespace orvalith {
+
+// The platform services, owned by the entry and alive for the life of the
+// program (longer than the FrontEnd).
+struct Platform {
+  Graphics& graphics;
+  Document& document;
+  Storage& storage;
+  Timers& timers;
+  Environment& environment;
+};
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+
+  // Called once, right after the first resize(), before any other call.
+  // Start-up painting and document writes happen here.
+  virtual void start() = 0;
+
+  // Called once per display refresh for the life of the page, starting after
+  // start() has returned. nowMs is the refresh's time stamp on the same clock
+  // as Timers::nowMs(). The front end calls Graphics::endFrame() when its
+  // drawing for the frame is complete.
+  virtual void frame(double nowMs) = 0;
+
+  // Called once before start() and again on every window resize. innerW and
+  // innerH are the window's inner size in CSS pixels; devicePixelRatio is the
+  // screen's ratio as reported, 0 when the platform reports none.
+  virtual void resize(double innerW, double innerH, double devicePixelRatio) = 0;
+
+  // A key press anywhere in the window, repeats included (repeat is true for
+  // the auto-repeat events of a held key). key is the key's value as the
+  // platform reports it ("a", "A", "ArrowLeft", " ", "Escape"), unchanged.
+  // Returns true to suppress the key's default action (page scrolling).
+  virtual bool keyDown(std::string_view key, bool repeat) = 0;
+  // A key release anywhere in the window, with the same key value.
+  virtual void keyUp(std::string_view key) = 0;
+  // The window lost the focus: no key or pointer is held any longer.
+  virtual void blur() = 0;
+
+  // A pointer pressed on the world canvas, in client (CSS pixel) coordinates.
+  // Returns true when the front end takes this pointer: the entry then
+  // captures it to the canvas (ignoring a failure) and suppresses the press's
+  // default action. Presses on the overlays never arrive here.
+  virtual bool pointerDown(int id, double clientX, double clientY) = 0;
+  // Moves of a pointer over the canvas or captured by it.
+  virtual void pointerMove(int id, double clientX, double clientY) = 0;
+  // A pointer released or cancelled.
+  virtual void pointerUp(int id) = 0;
+
+  // A click inside the overlay layer #ui that landed on, or inside, an element
+  // carrying data-act: the nearest such element's data-act, its data-arg (""
+  // when absent) and whether it carries the disabled attribute. Clicks that
+  // find no such element do not arrive.
+  virtual void uiClick(std::string_view act, std::string_view arg, bool disabled) = 0;
+  // A click on the HUD's pause button #pause-btn.
+  virtual void pauseButton() = 0;
+  // The page became hidden (another tab, a minimised window).
+  virtual void visibilityHidden() = 0;
+  // The first pointer press anywhere on the page, delivered once, from inside
+  // the press's own handler so that work needing a user gesture (unlocking
+  // audio output) is allowed.
+  virtual void firstPointerPress() = 0;
+};
+
+// Builds the game's front end on the given platform. Called once by the entry
+// after the platform objects exist; defined by the app controller.
+std::unique_ptr<FrontEnd> makeFrontEnd(Platform& platform);
+
+}  // namespace orvalith

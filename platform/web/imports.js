@@ -1,0 +1,35 @@
+// The WebAssembly module's import table (linked with --js-library). Each
+// entry only forwards to the platform layer, which boot() in platform.js hands
+// to the module factory as Module.orv. Types, and who owns the bytes behind
+// each pointer, are given in platform/web/js_imports.h.
+mergeInto(LibraryManager.library, {
+  orvjs_flush: function (cmds, count, strings) { Module.orv.flush(cmds, count, strings); },
+  orvjs_data_url: function (image) { return Module.orv.dataUrl(image); },
+  orvjs_take_text: function (dst, len) { Module.orv.takeText(dst, len); },
+
+  orvjs_doc_by_id: function (p, n) { return Module.orv.byId(p, n); },
+  orvjs_doc_set_html: function (el, p, n) { Module.orv.setHtml(el, p, n); },
+  orvjs_doc_set_text: function (el, p, n) { Module.orv.setText(el, p, n); },
+  orvjs_doc_set_class: function (el, p, n) { Module.orv.setClass(el, p, n); },
+  orvjs_doc_toggle_class: function (el, p, n, on) { Module.orv.toggleClass(el, p, n, on); },
+  orvjs_doc_set_style: function (el, pp, pn, vp, vn) { Module.orv.setStyle(el, pp, pn, vp, vn); },
+  orvjs_doc_scroll_top: function (el) { Module.orv.scrollTop(el); },
+  orvjs_doc_append: function (parent, tp, tn, cp, cn, hp, hn) {
+    return Module.orv.append(parent, tp, tn, cp, cn, hp, hn);
+  },
+  orvjs_doc_child_count: function (el) { return Module.orv.childCount(el); },
+  orvjs_doc_remove_first_child: function (el) { Module.orv.removeFirstChild(el); },
+  orvjs_doc_remove: function (el) { Module.orv.remove(el); },
+  orvjs_doc_find_action: function (root, p, n) { return Module.orv.findAction(root, p, n); },
+
+  orvjs_storage_read: function (kp, kn) { return Module.orv.storageRead(kp, kn); },
+  orvjs_storage_write: function (kp, kn, vp, vn) { return Module.orv.storageWrite(kp, kn, vp, vn); },
+
+  orvjs_now: function () { return performance.now(); },
+  orvjs_timer_start: function (id, ms, repeat) { Module.orv.timerStart(id, ms, repeat); },
+  orvjs_timer_cancel: function (id) { Module.orv.timerCancel(id); },
+
+  orvjs_random: function () { return Math.random(); },
+  orvjs_coarse_pointer: function () { return Module.orv.coarsePointer(); },
+  orvjs_format_count: function (n, dst, cap) { return Module.orv.formatCount(n, dst, cap); },
+});

@@ -1,0 +1,76 @@
+// Every call from WebAssembly into the JavaScript platform layer. The bodies
+// live in imports.js (a tiny forwarding table) and platform.js (the work).
+//
+// Strings go out as a pointer and a byte length of UTF-8 in WebAssembly
+// memory. Unless a comment says otherwise the caller owns those bytes and
+// they only need to live for the duration of the call: JavaScript decodes
+// them before it returns and keeps no pointer.
+//
+// Strings come back in two steps, because only C++ can allocate its memory:
+// the import returns the text's byte length (or -1 for none) and JavaScript
+// keeps the encoded bytes; C++ then makes room and calls orvjs_take_text,
+// which copies them and forgets them.
+#pragma once
+
+extern "C" {
+
+// --- Drawing -------------------------------------------------------------
+
+// Replays count f64 words of commands (see canvas_ops.h) starting at cmds.
+// DefineString commands name bytes relative to strings. Both buffers belong
+// to the command buffer and are reused as soon as this returns.
+void orvjs_flush(const double* cmds, int count, const char* strings);
+// Encodes the image's pixels as a PNG data URL and returns its byte length;
+// the text waits for orvjs_take_text.
+int orvjs_data_url(int image);
+
+// --- Pending text ----------------------------------------------------------
+
+// Copies the pending text into dst (len bytes, owned by the caller, as
+// returned by the import that produced the text) and drops it.
+void orvjs_take_text(char* dst, int len);
+
+// --- Document ----------------------------------------------------------------
+
+// Handle of the element with this id attribute, 0 when there is none.
+int orvjs_doc_by_id(const char* id, int idLen);
+void orvjs_doc_set_html(int el, const char* html, int htmlLen);
+void orvjs_doc_set_text(int el, const char* text, int textLen);
+void orvjs_doc_set_class(int el, const char* classes, int classesLen);
+void orvjs_doc_toggle_class(int el, const char* cls, int clsLen, int on);
+void orvjs_doc_set_style(int el, const char* prop, int propLen, const char* value, int valueLen);
+void orvjs_doc_scroll_top(int el);
+// Handle of the new element (never 0).
+int orvjs_doc_append(int parent, const char* tag, int tagLen, const char* classes, int classesLen,
+                     const char* html, int htmlLen);
+int orvjs_doc_child_count(int el);
+void orvjs_doc_remove_first_child(int el);
+void orvjs_doc_remove(int el);
+// Handle of the first element in root whose data-act equals act, or 0.
+int orvjs_doc_find_action(int root, const char* act, int actLen);
+
+// --- Storage -------------------------------------------------------------------
+
+// Byte length of the stored text (waiting for orvjs_take_text), or -1 when
+// absent or when storage refused the read.
+int orvjs_storage_read(const char* key, int keyLen);
+// 1 when stored, 0 when storage refused the write.
+int orvjs_storage_write(const char* key, int keyLen, const char* value, int valueLen);
+
+// --- Clock and timers ------------------------------------------------------------
+
+double orvjs_now();
+// Starts a platform timer that calls the export orv_timer(id) once after ms
+// (repeat 0) or every ms until cancelled (repeat 1). id is chosen by C++.
+void orvjs_timer_start(int id, double ms, int repeat);
+void orvjs_timer_cancel(int id);
+
+// --- Environment -------------------------------------------------------------------
+
+double orvjs_random();
+int orvjs_coarse_pointer();
+// Writes n with the locale's digit grouping into dst (cap bytes, owned by
+// the caller) and returns the byte count written.
+int orvjs_format_count(double n, char* dst, int cap);
+
+}  // extern "C"

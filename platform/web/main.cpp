@@ -1,0 +1,138 @@
+// The web entry: owns the platform objects and the one FrontEnd, and exports
+// the functions through which platform.js delivers the page's events. Each
+// export forwards to the front end and then flushes the drawing queue, so
+// nothing drawn in any handler waits for a later event.
+//
+// Texts from JavaScript (key values, action names) are written by it into
+// the entry's text buffer, reached through orv_text_buffer(); the exports
+// then receive only byte lengths.
+#include <emscripten/emscripten.h>
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/front_end.h"
+#include "platform/web/web_document.h"
+#include "platform/web/web_environment.h"
+#include "platform/web/web_graphics.h"
+#include "platform/web/web_storage.h"
+#include "platform/web/web_timers.h"
+
+namespace {
+
+using namespace orvalith;
+
+struct WebApp {
+  web::WebGraphics graphics;
+  web::WebDocument document;
+  web::WebStorage storage;
+  web::WebTimers timers;
+  web::WebEnvironment environment;
+  Platform platform{graphics, document, storage, timers, environment};
+  std::unique_ptr<FrontEnd> frontEnd;
+  std::vector<char> text = std::vector<char>(256);
+};
+
+// The page's one application, made by orv_start.
+std::unique_ptr<WebApp> app;
+
+std::string_view text(int from, int length) {
+  return {app->text.data() + from, static_cast<std::size_t>(length)};
+}
+
+}  // namespace
+
+extern "C" {
+
+// A buffer of at least bytes bytes, owned by the entry, for JavaScript to
+// write event texts into. It stays put until the next call asks for more.
+EMSCRIPTEN_KEEPALIVE char* orv_text_buffer(int bytes) {
+  if (!app) return nullptr;
+  if (static_cast<std::size_t>(bytes) > app->text.size()) app->text.resize(static_cast<std::size_t>(bytes));
+  return app->text.data();
+}
+
+// Called once when the module is ready, with the window's size, before any
+// listener is registered.
+EMSCRIPTEN_KEEPALIVE void orv_start(double innerW, double innerH, double dpr) {
+  app = std::make_unique<WebApp>();
+  app->frontEnd = makeFrontEnd(app->platform);
+  app->frontEnd->resize(innerW, innerH, dpr);
+  app->frontEnd->start();
+  app->graphics.endStartup();
+  app->graphics.flush();
+}
+
+EMSCRIPTEN_KEEPALIVE void orv_frame(double nowMs) {
+  app->frontEnd->frame(nowMs);
+  app->graphics.flush();
+}
+
+EMSCRIPTEN_KEEPALIVE void orv_resize(double innerW, double innerH, double dpr) {
+  app->frontEnd->resize(innerW, innerH, dpr);
+  app->graphics.flush();
+}
+
+// key: keyLength bytes at the start of the text buffer.
+EMSCRIPTEN_KEEPALIVE int orv_key_down(int keyLength, int repeat) {
+  const bool prevent = app->frontEnd->keyDown(text(0, keyLength), repeat != 0);
+  app->graphics.flush();
+  return prevent ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void orv_key_up(int keyLength) {
+  app->frontEnd->keyUp(text(0, keyLength));
+  app->graphics.flush();
+}
+
+EMSCRIPTEN_KEEPALIVE void orv_blur() {
+  app->frontEnd->blur();
+  app->graphics.flush();
+}
+
+EMSCRIPTEN_KEEPALIVE int orv_pointer_down(int id, double x, double y) {
+  const bool take = app->frontEnd->pointerDown(id, x, y);
+  app->graphics.flush();
+  return take ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void orv_pointer_move(int id, double x, double y) {
+  app->frontEnd->pointerMove(id, x, y);
+  app->graphics.flush();
+}
+
+EMSCRIPTEN_KEEPALIVE void orv_pointer_up(int id) {
+  app->frontEnd->pointerUp(id);
+  app->graphics.flush();
+}
+
+// act: actLength bytes at the start of the text buffer; arg: argLength bytes
+// right after it.
+EMSCRIPTEN_KEEPALIVE void orv_ui_click(int actLength, int argLength, int disabled) {
+  app->frontEnd->uiClick(text(0, actLength), text(actLength, argLength), disabled != 0);
+  app->graphics.flush();
+}
+
+EMSCRIPTEN_KEEPALIVE void orv_pause_button() {
+  app->frontEnd->pauseButton();
+  app->graphics.flush();
+}
+
+EMSCRIPTEN_KEEPALIVE void orv_visibility_hidden() {
+  app->frontEnd->visibilityHidden();
+  app->graphics.flush();
+}
+
+EMSCRIPTEN_KEEPALIVE void orv_first_pointer_press() {
+  app->frontEnd->firstPointerPress();
+  app->graphics.flush();
+}
+
+// A platform timer started by WebTimers is due.
+EMSCRIPTEN_KEEPALIVE void orv_timer(int id) {
+  app->timers.fire(id);
+  app->graphics.flush();
+}
+
+}  // extern "C"

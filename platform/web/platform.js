@@ -1,0 +1,419 @@
+// The page's platform layer: it owns the browser objects (canvas contexts,
+// offscreen canvases, elements, storage, timers, listeners) and passes
+// everything else to the C++ front end in WebAssembly. It decides nothing a
+// player could notice; it only replays, stores and forwards.
+//
+// The packager puts this file after the Emscripten module factory in the one
+// module script, followed by a call of boot() with the embedded binary.
+
+// Opcodes of the drawing queue; the same numbers as platform/web/canvas_ops.h.
+const Op = Object.freeze({
+  Select: 1,
+  CreateImage: 2,
+  ResizeDisplay: 3,
+  DefineString: 4,
+  ForgetStrings: 5,
+  LinearGradient: 6,
+  RadialGradient: 7,
+  ColorStop: 8,
+  Pattern: 9,
+  Save: 10,
+  Restore: 11,
+  SetTransform: 12,
+  Translate: 13,
+  Rotate: 14,
+  Scale: 15,
+  GlobalAlpha: 16,
+  Composite: 17,
+  LineWidth: 18,
+  LineJoin: 19,
+  LineCap: 20,
+  FillColor: 21,
+  StrokeColor: 22,
+  FillGradient: 23,
+  StrokeGradient: 24,
+  FillPattern: 25,
+  Font: 26,
+  TextAlign: 27,
+  BeginPath: 28,
+  ClosePath: 29,
+  MoveTo: 30,
+  LineTo: 31,
+  QuadraticCurveTo: 32,
+  BezierCurveTo: 33,
+  Arc: 34,
+  Ellipse: 35,
+  Rect: 36,
+  RoundRect: 37,
+  Fill: 38,
+  Stroke: 39,
+  FillRect: 40,
+  FillText: 41,
+  StrokeText: 42,
+  DrawImage: 43,
+});
+
+// Canvas enum texts, indexed by the C++ enum values of platform/canvas.h.
+const COMPOSITES = ['source-over', 'source-atop'];
+const LINE_JOINS = ['miter', 'round'];
+const LINE_CAPS = ['butt', 'round'];
+const TEXT_ALIGNS = ['start', 'center'];
+
+const decoder = new TextDecoder();
+const encoder = new TextEncoder();
+
+// The wasm binary travels inside this script as base64. Decoding it here,
+// instead of letting the loader fetch a data: URL, keeps the page within its
+// content policy (connect-src would refuse that request).
+function decodeBase64(text) {
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+class WebPlatform {
+  constructor() {
+    this.mod = null;  // the Emscripten module, once instantiated
+
+    const display = document.getElementById('game');
+    // Opaque: every frame paints the whole surface.
+    this.canvases = [display];
+    this.contexts = [display.getContext('2d', { alpha: false })];
+    this.strings = [];
+    this.gradients = [];
+    this.patterns = [];
+
+    // Element handles: index into elements; 0 is no element.
+    this.elements = [null];
+    this.handles = new Map();  // element -> handle, so one element has one handle
+    this.freeHandles = [];
+    this.found = new Map();    // root handle -> handles findAction gave out inside it
+
+    this.pending = null;       // encoded text waiting for orvjs_take_text
+    this.timers = new Map();   // C++ timer id -> browser timer id
+    this.numberFormat = new Intl.NumberFormat();
+    this.textPtr = 0;          // the entry's text buffer and its size
+    this.textCap = 0;
+  }
+
+  // --- Memory -------------------------------------------------------------
+
+  // Views are read from the module each time: growing memory replaces them.
+  text(ptr, len) {
+    return len > 0 ? decoder.decode(this.mod.HEAPU8.subarray(ptr, ptr + len)) : '';
+  }
+
+  // Holds a text for orvjs_take_text and returns its byte length.
+  hold(text) {
+    this.pending = encoder.encode(text);
+    return this.pending.length;
+  }
+
+  takeText(dst, len) {
+    if (this.pending) this.mod.HEAPU8.set(this.pending.subarray(0, len), dst);
+    this.pending = null;
+  }
+
+  // Writes texts one after another into the entry's text buffer and returns
+  // their byte lengths.
+  putTexts(...texts) {
+    let need = 0;
+    for (const t of texts) need += t.length * 3;  // UTF-8 never needs more
+    if (need > this.textCap) {
+      this.textPtr = this.mod._orv_text_buffer(need);
+      this.textCap = need;
+    }
+    const heap = this.mod.HEAPU8;
+    const lengths = [];
+    let at = this.textPtr;
+    for (const t of texts) {
+      const { written } = encoder.encodeInto(t, heap.subarray(at, this.textPtr + this.textCap));
+      lengths.push(written);
+      at += written;
+    }
+    return lengths;
+  }
+
+  // --- Drawing --------------------------------------------------------------
+
+  flush(ptr, count, stringsPtr) {
+    const f = this.mod.HEAPF64;
+    const s = this.strings;
+    let i = ptr >> 3;
+    const end = i + count;
+    let ctx = null;
+    while (i < end) {
+      switch (f[i]) {
+        case Op.Select: ctx = this.contexts[f[i + 1]]; i += 2; break;
+        case Op.CreateImage: this.createImage(f[i + 1], f[i + 2], f[i + 3]); i += 4; break;
+        case Op.ResizeDisplay:
+          this.canvases[0].width = f[i + 1];
+          this.canvases[0].height = f[i + 2];
+          i += 3;
+          break;
+        case Op.DefineString: s[f[i + 1]] = this.text(stringsPtr + f[i + 2], f[i + 3]); i += 4; break;
+        case Op.ForgetStrings: s.length = 0; i += 1; break;
+        case Op.LinearGradient:
+          this.gradients[f[i + 1]] = this.contexts[0].createLinearGradient(f[i + 2], f[i + 3], f[i + 4], f[i + 5]);
+          i += 6;
+          break;
+        case Op.RadialGradient:
+          this.gradients[f[i + 1]] = this.contexts[0].createRadialGradient(
+            f[i + 2], f[i + 3], f[i + 4], f[i + 5], f[i + 6], f[i + 7]);
+          i += 8;
+          break;
+        case Op.ColorStop: this.gradients[f[i + 1]].addColorStop(f[i + 2], s[f[i + 3]]); i += 4; break;
+        case Op.Pattern:
+          this.patterns[f[i + 1]] = this.contexts[0].createPattern(this.canvases[f[i + 2]], 'repeat');
+          i += 3;
+          break;
+        case Op.Save: ctx.save(); i += 1; break;
+        case Op.Restore: ctx.restore(); i += 1; break;
+        case Op.SetTransform:
+          ctx.setTransform(f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5], f[i + 6]);
+          i += 7;
+          break;
+        case Op.Translate: ctx.translate(f[i + 1], f[i + 2]); i += 3; break;
+        case Op.Rotate: ctx.rotate(f[i + 1]); i += 2; break;
+        case Op.Scale: ctx.scale(f[i + 1], f[i + 2]); i += 3; break;
+        case Op.GlobalAlpha: ctx.globalAlpha = f[i + 1]; i += 2; break;
+        case Op.Composite: ctx.globalCompositeOperation = COMPOSITES[f[i + 1]]; i += 2; break;
+        case Op.LineWidth: ctx.lineWidth = f[i + 1]; i += 2; break;
+        case Op.LineJoin: ctx.lineJoin = LINE_JOINS[f[i + 1]]; i += 2; break;
+        case Op.LineCap: ctx.lineCap = LINE_CAPS[f[i + 1]]; i += 2; break;
+        case Op.FillColor: ctx.fillStyle = s[f[i + 1]]; i += 2; break;
+        case Op.StrokeColor: ctx.strokeStyle = s[f[i + 1]]; i += 2; break;
+        case Op.FillGradient: ctx.fillStyle = this.gradients[f[i + 1]]; i += 2; break;
+        case Op.StrokeGradient: ctx.strokeStyle = this.gradients[f[i + 1]]; i += 2; break;
+        case Op.FillPattern: ctx.fillStyle = this.patterns[f[i + 1]]; i += 2; break;
+        case Op.Font: ctx.font = s[f[i + 1]]; i += 2; break;
+        case Op.TextAlign: ctx.textAlign = TEXT_ALIGNS[f[i + 1]]; i += 2; break;
+        case Op.BeginPath: ctx.beginPath(); i += 1; break;
+        case Op.ClosePath: ctx.closePath(); i += 1; break;
+        case Op.MoveTo: ctx.moveTo(f[i + 1], f[i + 2]); i += 3; break;
+        case Op.LineTo: ctx.lineTo(f[i + 1], f[i + 2]); i += 3; break;
+        case Op.QuadraticCurveTo: ctx.quadraticCurveTo(f[i + 1], f[i + 2], f[i + 3], f[i + 4]); i += 5; break;
+        case Op.BezierCurveTo:
+          ctx.bezierCurveTo(f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5], f[i + 6]);
+          i += 7;
+          break;
+        case Op.Arc: ctx.arc(f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5], f[i + 6] !== 0); i += 7; break;
+        case Op.Ellipse:
+          ctx.ellipse(f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5], f[i + 6], f[i + 7], f[i + 8] !== 0);
+          i += 9;
+          break;
+        case Op.Rect: ctx.rect(f[i + 1], f[i + 2], f[i + 3], f[i + 4]); i += 5; break;
+        case Op.RoundRect: ctx.roundRect(f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5]); i += 6; break;
+        case Op.Fill: ctx.fill(); i += 1; break;
+        case Op.Stroke: ctx.stroke(); i += 1; break;
+        case Op.FillRect: ctx.fillRect(f[i + 1], f[i + 2], f[i + 3], f[i + 4]); i += 5; break;
+        case Op.FillText: ctx.fillText(s[f[i + 1]], f[i + 2], f[i + 3]); i += 4; break;
+        case Op.StrokeText: ctx.strokeText(s[f[i + 1]], f[i + 2], f[i + 3]); i += 4; break;
+        case Op.DrawImage:
+          ctx.drawImage(this.canvases[f[i + 1]], f[i + 2], f[i + 3], f[i + 4], f[i + 5]);
+          i += 6;
+          break;
+        default:
+          throw new Error(`orvalith: unknown drawing command ${f[i]}`);
+      }
+    }
+  }
+
+  createImage(image, w, h) {
+    const canvas = document.createElement('canvas');
+    canvas.width = w;
+    canvas.height = h;
+    this.canvases[image] = canvas;
+    this.contexts[image] = canvas.getContext('2d');
+  }
+
+  dataUrl(image) {
+    return this.hold(this.canvases[image].toDataURL('image/png'));
+  }
+
+  // --- Document ---------------------------------------------------------------
+
+  handleOf(el) {
+    let h = this.handles.get(el);
+    if (h === undefined) {
+      h = this.freeHandles.length ? this.freeHandles.pop() : this.elements.length;
+      this.elements[h] = el;
+      this.handles.set(el, h);
+    }
+    return h;
+  }
+
+  release(h) {
+    const el = this.elements[h];
+    if (!el) return;
+    this.handles.delete(el);
+    this.elements[h] = null;
+    this.freeHandles.push(h);
+  }
+
+  // Replacing an element's contents ends the handles findAction gave out
+  // inside it, so rebuilt screens do not pile up handles.
+  replaceContents(h, apply) {
+    const el = this.elements[h];
+    if (!el) return;
+    const found = this.found.get(h);
+    if (found) {
+      for (const f of found) this.release(f);
+      this.found.delete(h);
+    }
+    apply(el);
+  }
+
+  byId(ptr, len) {
+    const el = document.getElementById(this.text(ptr, len));
+    return el ? this.handleOf(el) : 0;
+  }
+
+  setHtml(h, ptr, len) { const html = this.text(ptr, len); this.replaceContents(h, (el) => { el.innerHTML = html; }); }
+  setText(h, ptr, len) { const text = this.text(ptr, len); this.replaceContents(h, (el) => { el.textContent = text; }); }
+  setClass(h, ptr, len) { this.elements[h]?.setAttribute('class', this.text(ptr, len)); }
+  toggleClass(h, ptr, len, on) { this.elements[h]?.classList.toggle(this.text(ptr, len), on !== 0); }
+  setStyle(h, p, pl, v, vl) { this.elements[h]?.style.setProperty(this.text(p, pl), this.text(v, vl)); }
+  scrollTop(h) { const el = this.elements[h]; if (el) el.scrollTop = 0; }
+
+  append(parent, tp, tl, cp, cl, hp, hl) {
+    const el = document.createElement(this.text(tp, tl));
+    const classes = this.text(cp, cl);
+    if (classes) el.setAttribute('class', classes);
+    el.innerHTML = this.text(hp, hl);
+    this.elements[parent]?.appendChild(el);
+    return this.handleOf(el);
+  }
+
+  childCount(h) { return this.elements[h]?.children.length ?? 0; }
+  removeFirstChild(h) { this.elements[h]?.firstElementChild?.remove(); }
+
+  remove(h) {
+    this.elements[h]?.remove();
+    this.release(h);
+  }
+
+  findAction(root, ptr, len) {
+    const rootEl = this.elements[root];
+    if (!rootEl) return 0;
+    const el = rootEl.querySelector(`[data-act="${CSS.escape(this.text(ptr, len))}"]`);
+    if (!el) return 0;
+    if (this.handles.has(el)) return this.handles.get(el);
+    const h = this.handleOf(el);
+    if (!this.found.has(root)) this.found.set(root, []);
+    this.found.get(root).push(h);
+    return h;
+  }
+
+  // --- Storage: every failure is caught and reported as "nothing" ---------------
+
+  storageRead(kp, kl) {
+    let value = null;
+    try {
+      value = window.localStorage.getItem(this.text(kp, kl));
+    } catch {
+      return -1;
+    }
+    return value === null ? -1 : this.hold(value);
+  }
+
+  storageWrite(kp, kl, vp, vl) {
+    try {
+      window.localStorage.setItem(this.text(kp, kl), this.text(vp, vl));
+      return 1;
+    } catch {
+      return 0;
+    }
+  }
+
+  // --- Timers -------------------------------------------------------------------
+
+  timerStart(id, ms, repeat) {
+    const fire = () => this.mod._orv_timer(id);
+    if (repeat) {
+      this.timers.set(id, setInterval(fire, ms));
+    } else {
+      this.timers.set(id, setTimeout(() => { this.timers.delete(id); fire(); }, ms));
+    }
+  }
+
+  timerCancel(id) {
+    const t = this.timers.get(id);
+    if (t === undefined) return;
+    clearTimeout(t);  // also ends intervals: both share one id space
+    this.timers.delete(id);
+  }
+
+  // --- Environment ------------------------------------------------------------------
+
+  coarsePointer() { return window.matchMedia('(pointer: coarse)').matches ? 1 : 0; }
+
+  formatCount(n, dst, cap) {
+    const text = this.numberFormat.format(n);
+    return encoder.encodeInto(text, this.mod.HEAPU8.subarray(dst, dst + cap)).written;
+  }
+
+  // --- Events -----------------------------------------------------------------------
+
+  listen() {
+    const m = this.mod;
+    const canvas = this.canvases[0];
+    const ui = document.getElementById('ui');
+    const pause = document.getElementById('pause-btn');
+
+    window.addEventListener('keydown', (e) => {
+      const [n] = this.putTexts(String(e.key ?? ''));
+      if (m._orv_key_down(n, e.repeat ? 1 : 0)) e.preventDefault();
+    });
+    window.addEventListener('keyup', (e) => {
+      const [n] = this.putTexts(String(e.key ?? ''));
+      m._orv_key_up(n);
+    });
+    window.addEventListener('blur', () => m._orv_blur());
+    window.addEventListener('resize', () => m._orv_resize(window.innerWidth, window.innerHeight,
+                                                          window.devicePixelRatio || 0));
+    document.addEventListener('visibilitychange', () => {
+      if (document.hidden) m._orv_visibility_hidden();
+    });
+    // Capture phase, so it runs before any other handler of the same press.
+    window.addEventListener('pointerdown', () => m._orv_first_pointer_press(), { capture: true, once: true });
+
+    canvas.addEventListener('pointerdown', (e) => {
+      if (!m._orv_pointer_down(e.pointerId, e.clientX, e.clientY)) return;
+      try {
+        canvas.setPointerCapture(e.pointerId);
+      } catch {
+        // The pointer may already be gone; its events still reach the canvas.
+      }
+      e.preventDefault();
+    });
+    canvas.addEventListener('pointermove', (e) => m._orv_pointer_move(e.pointerId, e.clientX, e.clientY));
+    canvas.addEventListener('pointerup', (e) => m._orv_pointer_up(e.pointerId));
+    canvas.addEventListener('pointercancel', (e) => m._orv_pointer_up(e.pointerId));
+
+    ui?.addEventListener('click', (e) => {
+      const el = e.target instanceof Element ? e.target.closest('[data-act]') : null;
+      if (!el || !ui.contains(el)) return;
+      const [actLen, argLen] = this.putTexts(el.getAttribute('data-act') ?? '', el.getAttribute('data-arg') ?? '');
+      m._orv_ui_click(actLen, argLen, el.hasAttribute('disabled') ? 1 : 0);
+    });
+    pause?.addEventListener('click', () => m._orv_pause_button());
+  }
+}
+
+// Instantiates the module with the embedded binary, starts the front end and
+// runs the frame loop for the life of the page.
+export async function boot(createModule, wasmBase64) {
+  const platform = new WebPlatform();
+  const mod = await createModule({ wasmBinary: decodeBase64(wasmBase64), orv: platform });
+  if (!mod.HEAPU8 || !mod.HEAPF64) throw new Error('orvalith: the module does not expose its memory views');
+  platform.mod = mod;
+  mod._orv_start(window.innerWidth, window.innerHeight, window.devicePixelRatio || 0);
+  platform.listen();
+  const frame = (now) => {
+    mod._orv_frame(now);
+    window.requestAnimationFrame(frame);
+  };
+  window.requestAnimationFrame(frame);
+}

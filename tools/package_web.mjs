@@ -1,0 +1,71 @@
+#!/usr/bin/env node
+// Packs one web build into a page folder with the fixed file names that the
+// page, the desktop host's asset table and the offline worker refer to:
+//
+//   index.html, manifest.webmanifest, icon-192.png, icon-512.png
+//   assets/index-CrsF42AR.js   Emscripten's module factory, the platform
+//                              layer and the WebAssembly binary as base64,
+//                              in one module script
+//   assets/index-C0A3utCt.css  the style sheet
+//
+// Usage: node tools/package_web.mjs --module <build>/<name>.js --out <folder>
+// (the binary <build>/<name>.wasm sits beside the module).
+import { existsSync } from 'node:fs';
+import { copyFile, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const SCRIPT = 'assets/index-CrsF42AR.js';
+const STYLE = 'assets/index-C0A3utCt.css';
+const ICONS = ['icon-192.png', 'icon-512.png'];
+
+function parseArgs(argv) {
+  const args = {};
+  for (let i = 0; i < argv.length; i += 2) {
+    if (!argv[i].startsWith('--') || argv[i + 1] === undefined) throw new Error(`unexpected argument ${argv[i]}`);
+    args[argv[i].slice(2)] = argv[i + 1];
+  }
+  if (!args.module || !args.out) throw new Error('usage: package_web.mjs --module <name>.js --out <folder>');
+  return args;
+}
+
+async function main() {
+  const args = parseArgs(process.argv.slice(2));
+  const out = path.resolve(args.out);
+  if (out === ROOT || out === path.parse(out).root) throw new Error(`refusing to replace ${out}`);
+
+  const glue = await readFile(args.module, 'utf8');
+  if (!glue.includes('createOrvalith')) throw new Error(`${args.module} does not define createOrvalith`);
+  const wasm = await readFile(args.module.replace(/\.js$/, '.wasm'));
+  const platform = await readFile(path.join(ROOT, 'platform/web/platform.js'), 'utf8');
+  const page = await readFile(path.join(ROOT, 'web/index.html'), 'utf8');
+  for (const file of [SCRIPT, STYLE]) {
+    if (!page.includes(`"./${file}"`)) throw new Error(`web/index.html does not refer to ./${file}`);
+  }
+
+  const script = `${glue}\n${platform}\nboot(createOrvalith, "${wasm.toString('base64')}");\n`;
+
+  await rm(out, { recursive: true, force: true });
+  await mkdir(path.join(out, 'assets'), { recursive: true });
+  await writeFile(path.join(out, 'index.html'), page);
+  await writeFile(path.join(out, SCRIPT), script);
+  await copyFile(path.join(ROOT, 'ui/style.css'), path.join(out, STYLE));
+  await copyFile(path.join(ROOT, 'web/manifest.webmanifest'), path.join(out, 'manifest.webmanifest'));
+  const missing = [];
+  for (const icon of ICONS) {
+    const from = path.join(ROOT, 'web', icon);
+    if (existsSync(from)) await copyFile(from, path.join(out, icon));
+    else missing.push(icon);
+  }
+
+  const kib = (n) => `${(n / 1024).toFixed(1)} KiB`;
+  console.log(`package_web: ${path.relative(ROOT, out) || '.'}: module script ${kib(script.length)} ` +
+              `(binary ${kib(wasm.length)})`);
+  if (missing.length) console.log(`package_web: no ${missing.join(', ')} in web/ yet; the page has no such icons`);
+}
+
+main().catch((e) => {
+  console.error(`package_web: ${e.message}`);
+  process.exit(1);
+});

@@ -1,0 +1,105 @@
+#!/usr/bin/env node
+// Serves a built page folder (dist/ by default) on the loopback address with
+// the page's content policy, the way the desktop window serves its asset
+// table: the page for "/" and for every path that names no file.
+//
+// Usage: node tools/serve.mjs [folder] [--port N]   (port 0: any free port)
+// Also imported by the browser tests (startServer).
+import { createServer } from 'node:http';
+import { readFile, stat } from 'node:fs/promises';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+// The maker's site and the desktop shell's inter-process endpoint, as the
+// desktop host names them in its own copy of this policy.
+export const CONTENT_POLICY = [
+  "default-src 'self'",
+  // Compiling WebAssembly needs 'wasm-unsafe-eval'; it allows no JavaScript eval.
+  "script-src 'self' 'wasm-unsafe-eval'",
+  "style-src 'self'",
+  "img-src 'self' data: blob:",
+  "font-src 'self'",
+  "connect-src 'self' ipc: http://ipc.localhost https://quorla.com",
+].join('; ');
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.webmanifest': 'application/manifest+json',
+  '.json': 'application/json',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.woff2': 'font/woff2',
+  '.woff': 'font/woff',
+};
+
+// The file a request path names inside root, or null. Paths that climb out
+// of root name nothing.
+async function resolveFile(root, urlPath) {
+  let decoded;
+  try {
+    decoded = decodeURIComponent(urlPath);
+  } catch {
+    return null;
+  }
+  if (decoded.includes('\0')) return null;
+  const file = path.join(root, path.normalize(decoded));
+  if (file !== root && !file.startsWith(root + path.sep)) return null;
+  try {
+    return (await stat(file)).isFile() ? file : null;
+  } catch {
+    return null;
+  }
+}
+
+export function startServer({ root = 'dist', host = '127.0.0.1', port = 8080 } = {}) {
+  const base = path.resolve(root);
+  const server = createServer(async (req, res) => {
+    if (req.method !== 'GET' && req.method !== 'HEAD') {
+      res.writeHead(405, { Allow: 'GET, HEAD' }).end();
+      return;
+    }
+    const urlPath = new URL(req.url, 'http://localhost').pathname;
+    const file = (await resolveFile(base, urlPath)) ?? path.join(base, 'index.html');
+    let body;
+    try {
+      body = await readFile(file);
+    } catch {
+      res.writeHead(404, { 'Content-Type': 'text/plain' }).end(`no ${path.relative(process.cwd(), base)}/index.html: build the page first\n`);
+      return;
+    }
+    const ext = path.extname(file);
+    const headers = {
+      'Content-Type': TYPES[ext] ?? 'application/octet-stream',
+      'Content-Length': body.length,
+      'Cache-Control': 'no-cache',
+      'X-Content-Type-Options': 'nosniff',
+    };
+    if (ext === '.html') headers['Content-Security-Policy'] = CONTENT_POLICY;
+    res.writeHead(200, headers).end(req.method === 'HEAD' ? undefined : body);
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, host, () => {
+      const { port: bound } = server.address();
+      resolve({ server, url: `http://${host}:${bound}/`, close: () => new Promise((r) => server.close(r)) });
+    });
+  });
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const args = process.argv.slice(2);
+  let root = 'dist';
+  let port = 8080;
+  for (let i = 0; i < args.length; i++) {
+    if (args[i] === '--port') port = Number(args[++i]);
+    else root = args[i];
+  }
+  startServer({ root, port }).then(({ url }) => {
+    console.log(`serving ${root} at ${url}  (Ctrl+C to stop)`);
+  }, (e) => {
+    console.error(`serve: ${e.message}`);
+    process.exit(1);
+  });
+}
