@@ -2,6 +2,7 @@
 // helpers to place enemies and pickups directly.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,5 +68,53 @@ struct RunHarness {
     return run->enemies[static_cast<std::size_t>(i)];
   }
 };
+
+// The first seed, counting from 1, whose draw number `index` (0 = the first)
+// lies in [lo, hi). Assigning SeededRandom(seed) to a run's source lets a
+// test steer one roll past a threshold without reaching into the code.
+inline std::uint32_t seedWithDraw(int index, double lo, double hi) {
+  for (std::uint32_t seed = 1;; ++seed) {
+    SeededRandom r(seed);
+    for (int k = 0; k < index; ++k) r.next();
+    const double v = r.next();
+    if (v >= lo && v < hi) return seed;
+  }
+}
+
+// How many draws took a source from state `before` to state `after`. Every
+// draw adds the same odd constant to the state, so its inverse modulo 2^32
+// turns the difference back into a count.
+inline std::uint32_t drawsBetween(std::uint32_t before, std::uint32_t after) {
+  constexpr std::uint32_t step = 0x6D2B79F5u;
+  std::uint32_t inv = step;  // Newton's iteration doubles the correct bits each round
+  for (int i = 0; i < 5; ++i) inv *= 2u - step * inv;
+  return (after - before) * inv;
+}
+
+// Appends a pickup record as it is, with no toss and no random draw. The
+// reference lasts only until the next pickup is added.
+inline Pickup& putPickup(Run& run, PickupKind kind, double x, double y, double value = 0, bool pull = false) {
+  Pickup p;
+  p.alive = true;
+  p.kind = kind;
+  p.x = x;
+  p.y = y;
+  p.value = value;
+  p.tier = kind == PickupKind::Gem ? gemTier(value) : 0;
+  p.pull = pull;
+  run.pickups.push_back(p);
+  return run.pickups.back();
+}
+
+// Whether (x, y) lies on the rectangle where enemies enter: the view's half
+// sizes plus 40 and 50 (plus extra), measured from the hero.
+inline bool onSpawnRectangle(const Run& run, double x, double y, double extra = 0) {
+  const double hw = run.viewW / 2 + 40 + extra;
+  const double hh = run.viewH / 2 + 50 + extra;
+  const double ox = std::abs(x - run.px);
+  const double oy = std::abs(y - run.py);
+  const double eps = 1e-9;
+  return (std::abs(ox - hw) < eps && oy <= hh + eps) || (std::abs(oy - hh) < eps && ox <= hw + eps);
+}
 
 }  // namespace orvalith::testing
