@@ -21,7 +21,8 @@ emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
 
 targets=(orvalith_probe_page)
 game=no
-if cmake --build build-web --target help | grep -q 'orvalith_web_page'; then
+# (grep reads the whole list: stopping early would fail the pipeline)
+if cmake --build build-web --target help | grep 'orvalith_web_page' >/dev/null; then
   targets+=(orvalith_web_page)
   game=yes
 fi
