@@ -32,29 +32,40 @@ void orvjs_take_text(char* dst, int len);
 
 // --- Document ----------------------------------------------------------------
 
-// Handle of the element with this id attribute, 0 when there is none.
+// Element handles are JavaScript's; 0 is no element, and calls on it do
+// nothing. Every text below is the caller's, read during the call.
+
+// Handle of the element with this id attribute, 0 when there is none. id:
+// caller's bytes.
 int orvjs_doc_by_id(const char* id, int idLen);
+// html: caller's bytes, parsed as markup.
 void orvjs_doc_set_html(int el, const char* html, int htmlLen);
+// text: caller's bytes, never parsed.
 void orvjs_doc_set_text(int el, const char* text, int textLen);
+// classes: caller's bytes.
 void orvjs_doc_set_class(int el, const char* classes, int classesLen);
+// cls: caller's bytes.
 void orvjs_doc_toggle_class(int el, const char* cls, int clsLen, int on);
+// prop, value: caller's bytes.
 void orvjs_doc_set_style(int el, const char* prop, int propLen, const char* value, int valueLen);
 void orvjs_doc_scroll_top(int el);
-// Handle of the new element (never 0).
+// Handle of the new element (never 0). tag, classes, html: caller's bytes.
 int orvjs_doc_append(int parent, const char* tag, int tagLen, const char* classes, int classesLen,
                      const char* html, int htmlLen);
 int orvjs_doc_child_count(int el);
 void orvjs_doc_remove_first_child(int el);
 void orvjs_doc_remove(int el);
-// Handle of the first element in root whose data-act equals act, or 0.
+// Handle of the first element in root whose data-act equals act, or 0. act:
+// caller's bytes.
 int orvjs_doc_find_action(int root, const char* act, int actLen);
 
 // --- Storage -------------------------------------------------------------------
 
 // Byte length of the stored text (waiting for orvjs_take_text), or -1 when
-// absent or when storage refused the read.
+// absent or when storage refused the read. key: caller's bytes.
 int orvjs_storage_read(const char* key, int keyLen);
-// 1 when stored, 0 when storage refused the write.
+// 1 when stored, 0 when storage refused the write. key, value: caller's
+// bytes.
 int orvjs_storage_write(const char* key, int keyLen, const char* value, int valueLen);
 
 // --- Clock and timers ------------------------------------------------------------
