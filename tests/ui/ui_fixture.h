@@ -1,0 +1,166 @@
+// Everything a Screens controller needs, as test doubles: the fake document,
+// an English-locale environment, timers advanced by hand, a synthesizer and
+// app-controller actions that record what they are asked, a fixed UTC day and
+// an atlas whose icons are recognisable texts.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/synth.h"
+#include "platform/environment.h"
+#include "platform/test/fake_document.h"
+#include "platform/timers.h"
+#include "progress/run_rewards.h"
+#include "progress/save_record.h"
+#include "render/sprite_atlas.h"
+#include "sim/daily.h"
+#include "sim/run.h"
+#include "tests/ui/markup_tree.h"
+#include "ui/screen_actions.h"
+#include "ui/screens.h"
+
+namespace orvalith::testing {
+
+// Counts with English digit grouping, as the browser's en-US locale writes them.
+class EnglishEnvironment final : public Environment {
+ public:
+  double random() override { return 0.5; }
+  bool coarsePointer() override { return false; }
+  std::string formatCount(double n) override {
+    const bool negative = n < 0;
+    const auto whole = static_cast<long long>(std::floor(std::fabs(n)));
+    std::string digits = std::to_string(whole);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+      out += digits[i];
+    }
+    return negative ? "-" + out : out;
+  }
+};
+
+// One-shot timers run by advance(); repeating ones are not needed here.
+class ManualTimers final : public Timers {
+ public:
+  double nowMs() override { return now; }
+  void after(double ms, std::function<void()> fn) override { queue.push_back({now + ms, next++, std::move(fn)}); }
+  int every(double, std::function<void()>) override { return 0; }
+  void cancel(int) override {}
+
+  // Runs every timer due within ms, earliest first (in order of creation on
+  // a tie), including timers those timers start.
+  void advance(double ms) {
+    const double until = now + ms;
+    for (;;) {
+      auto due = queue.end();
+      for (auto it = queue.begin(); it != queue.end(); ++it) {
+        if (it->at <= until && (due == queue.end() || it->at < due->at || (it->at == due->at && it->seq < due->seq))) {
+          due = it;
+        }
+      }
+      if (due == queue.end()) break;
+      now = due->at;
+      std::function<void()> fn = std::move(due->fn);
+      queue.erase(due);
+      fn();
+    }
+    now = until;
+  }
+
+  struct Pending {
+    double at;
+    int seq;
+    std::function<void()> fn;
+  };
+  std::vector<Pending> queue;
+  double now = 0;
+  int next = 0;
+};
+
+class RecordingSynth final : public Synth {
+ public:
+  void play(Sfx sfx, int) override { played.push_back(sfx); }
+  void unlock() override { ++unlocks; }
+  std::vector<Sfx> played;
+  int unlocks = 0;
+};
+
+class RecordingActions final : public ScreenActions {
+ public:
+  void start(bool daily) override { log.push_back(daily ? "start:daily" : "start:normal"); }
+  void persist() override { log.push_back("persist"); }
+  void choose(int index) override {
+    log.push_back("choose:" + std::to_string(index));
+    if (onChoose) onChoose(index);
+  }
+  void resume() override { log.push_back("resume"); }
+  void quit() override { log.push_back("quit"); }
+  void menu() override { log.push_back("menu"); }
+
+  std::vector<std::string> log;
+  std::function<void(int)> onChoose;  // what the app controller's run does meanwhile
+};
+
+class FixedClock final : public UtcClock {
+ public:
+  std::int64_t nowMs() const override { return ms; }
+  std::int64_t ms = 1767225600000;  // 2026-01-01T00:00:00Z
+};
+
+inline constexpr const char* TODAY = "2026-01-01";
+
+// A run as the HUD and dialogs see it, stepped by setting its fields.
+struct TestRun {
+  Settings settings;
+  std::unique_ptr<Run> run;
+  explicit TestRun(const char* hero = "kael") {
+    RunConfig cfg;
+    cfg.hero = &heroById(hero);
+    cfg.settings = &settings;
+    run = std::make_unique<Run>(cfg, ignoredEvents());
+  }
+};
+
+struct UiFixture {
+  SaveRecord save;
+  FakeDocument doc;
+  EnglishEnvironment env;
+  ManualTimers timers;
+  RecordingSynth synth;
+  RecordingActions act;
+  FixedClock clock;
+  SpriteAtlas atlas = makeAtlas();
+  Screens screens{save, act, doc, synth, env, timers, atlas, clock};
+
+  // Icon sources read "icon:{id}", portraits "portrait:{hero id}".
+  static SpriteAtlas makeAtlas() {
+    SpriteAtlas a;
+    for (std::size_t i = 0; i < ICON_IDS.size(); ++i) a.icons[i] = std::string("icon:") + ICON_IDS[i];
+    for (std::size_t i = 0; i < HEROES.size(); ++i) a.portraits[i] = std::string("portrait:") + HEROES[i].id;
+    return a;
+  }
+
+  // The overlay layer's markup as a tree.
+  Node ui() const { return parseMarkup(doc.page("ui").html); }
+  std::string overlayClass() const { return doc.page("ui").className; }
+  // A click on the element of #ui matching selector, as the page delivers it.
+  void click(const std::string& selector) {
+    const Node tree = ui();
+    const Node& n = tree.one(selector);
+    screens.uiClick(n.attr("data-act"), n.attr("data-arg"), n.has("disabled"));
+  }
+};
+
+// The sounds played, by name, for readable failures.
+inline std::vector<std::string> soundNames(const std::vector<Sfx>& played) {
+  std::vector<std::string> out;
+  for (Sfx s : played) out.emplace_back(sfxName(s));
+  return out;
+}
+
+}  // namespace orvalith::testing

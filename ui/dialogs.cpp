@@ -1,0 +1,94 @@
+// The dialogs over a run: the level-up choice, the pause dialog and the
+// results. The world stays drawn behind them.
+#include <algorithm>
+
+#include "platform/document.h"
+#include "platform/environment.h"
+#include "progress/run_rewards.h"
+#include "render/sprite_atlas.h"
+#include "sim/run.h"
+#include "ui/markup.h"
+#include "ui/screens.h"
+
+namespace orvalith {
+
+void Screens::showLevelUp(const OfferList& offers, const Run& run) {
+  setOptions(offers);
+  Html h;
+  // Every list of a multi-level series carries the level already reached.
+  h.raw("<div class=\"screen modal-screen levelup\"><h2>Level ").num(run.level).raw("!</h2>");
+  h.raw("<p class=\"sub\">Choose one</p><div class=\"list\">");
+  for (int i = 0; i < currentOptions_.count; ++i) {
+    const UpgradeOffer& o = currentOptions_.items[static_cast<std::size_t>(i)];
+    h.raw("<button class=\"card opt\" data-act=\"choose\" data-arg=\"")
+        .num(i)
+        .raw("\">")
+        .raw(iconImg(atlas_, o.icon, "ic lg"))
+        .raw("<div><h3>")
+        .text(o.name)
+        .raw(" ");
+    // The gold and heal fillers have level 0 and carry no badge.
+    if (o.isNew) {
+      h.raw("<em>New</em>");
+    } else if (o.level != 0) {
+      h.raw("<span>Lv ").num(o.level).raw("</span>");
+    }
+    h.raw("</h3><p>").text(o.text).raw("</p></div><kbd>").num(i + 1).raw("</kbd></button>");
+  }
+  h.raw("</div></div>");
+  set(h.str(), "modal pop");
+}
+
+void Screens::showPause() {
+  clearOptions();  // the number keys must not pick an offer behind this dialog
+  set(
+      "<div class=\"screen modal-screen\"><h2>Paused</h2>"
+      "<button class=\"btn big primary\" data-act=\"resume\">Resume</button>"
+      "<button class=\"btn\" data-act=\"pause-settings\">Settings</button>"
+      "<button class=\"btn ghost danger\" data-act=\"quit\">Give up this run</button></div>",
+      "modal");
+}
+
+void Screens::showResults(const RunResults& r) {
+  clearOptions();
+  inRun_ = false;
+  doc_.toggleClass(hud_, "hidden", true);
+
+  Html h;
+  h.raw(r.win ? "<div class=\"screen modal-screen results win\"><h2>Victory!</h2>"
+              : "<div class=\"screen modal-screen results\"><h2>Defeated</h2>");
+  h.raw(r.win ? "<p class=\"sub\">The Hollow Warlord has fallen." : "<p class=\"sub\">The horde got you this time.");
+  if (r.newBest) h.raw(" <b>New best!</b>");
+  h.raw("</p>");
+
+  // The run clock goes on past 10:00 while the Warlord lives; the player is
+  // shown the ten minutes they survived.
+  h.raw("<div class=\"res-grid\"><div><small>Survived</small><b>")
+      .raw(formatTime(std::min(r.time, 600.0)))
+      .raw("</b></div><div><small>Level</small><b>")
+      .num(r.level)
+      .raw("</b></div><div><small>Defeated</small><b>")
+      .text(grouped(r.kills))
+      .raw("</b></div><div><small>Gold</small><b>")
+      .raw(iconImg(atlas_, "gold", "ic sm"))
+      .text(grouped(r.gold + r.bonus))
+      .raw("</b></div></div>");
+  h.raw("<p class=\"sub small\">")
+      .num(r.gold)
+      .raw(" found + ")
+      .num(r.bonus)
+      .raw(" run bonus. Gold is saved for the Forge.</p>");
+  if (r.daily) {
+    h.raw("<p class=\"sub\">Daily run score best today: <b>").text(grouped(r.dailyScore)).raw("</b>");
+    if (r.dailyBest) h.raw(" (new!)");
+    h.raw("</p>");
+  }
+  h.raw(r.daily ? "<button class=\"btn big primary\" data-act=\"daily\">Play again</button>"
+                : "<button class=\"btn big primary\" data-act=\"play\">Play again</button>");
+  h.raw("<div class=\"row\"><button class=\"btn\" data-act=\"forge\">")
+      .raw(iconImg(atlas_, "might"))
+      .raw("Forge</button><button class=\"btn\" data-act=\"menu\">Menu</button></div></div>");
+  set(h.str(), "modal");
+}
+
+}  // namespace orvalith

@@ -1,0 +1,309 @@
+// The screens between runs and the menu rules that change the save record:
+// Forge purchases, hero unlock and selection, settings and the two-tap reset.
+// Impossible requests (maxed, unaffordable, unknown ids) do nothing: their
+// buttons are already disabled, so only a forged click could send them.
+#include <cmath>
+
+#include "audio/synth.h"
+#include "platform/document.h"
+#include "progress/save_record.h"
+#include "render/sprite_atlas.h"
+#include "sim/daily.h"
+#include "ui/markup.h"
+#include "ui/screen_actions.h"
+#include "ui/screens.h"
+
+namespace orvalith {
+
+namespace {
+
+struct SettingRow {
+  const char* key;
+  const char* label;
+  bool Settings::*field;
+};
+
+constexpr SettingRow SETTING_ROWS[] = {
+    {"sound", "Sound effects", &Settings::sound},
+    {"music", "Music", &Settings::music},
+    {"shake", "Screen shake", &Settings::shake},
+    {"numbers", "Damage numbers", &Settings::numbers},
+};
+
+const HeroRow* findHero(std::string_view id) {
+  for (const HeroRow& h : HEROES) {
+    if (id == h.id) return &h;
+  }
+  return nullptr;
+}
+
+// The level the player owns of a Forge row and what the next one costs.
+struct ForgeState {
+  double level;
+  bool maxed;
+  double cost;
+};
+
+ForgeState forgeState(const SaveRecord& save, const ForgeRow& row) {
+  const double level = save.forgeLevel(row.id);
+  return {level, level >= row.max, row.baseCost + row.costStep * level};
+}
+
+}  // namespace
+
+void Screens::showMenu() {
+  inRun_ = false;
+  clearOptions();
+  doc_.toggleClass(hud_, "hidden", true);
+  const HeroRow& hero = heroById(save_.hero);
+
+  Html h;
+  h.raw("<div class=\"screen menu\"><div class=\"topbar\">").raw(brand()).raw(goldPill()).raw("</div>");
+  h.raw("<div class=\"menu-main\"><h1 class=\"logo\">orvalith</h1>");
+  h.raw("<p class=\"tag\">Forge your blades. Survive the horde.</p>");
+  h.raw("<div class=\"hero-stage\"><img class=\"hero-big\" src=\"")
+      .raw(atlas_.portrait(hero.id))
+      .raw("\" alt=\"")
+      .text(hero.name)
+      .raw("\"><div class=\"hero-name\">")
+      .text(hero.name)
+      .raw(" <span>")
+      .text(hero.title)
+      .raw("</span></div></div>");
+  h.raw("<button class=\"btn big primary\" data-act=\"play\">Play</button>");
+  h.raw("<button class=\"btn daily\" data-act=\"daily\"><b>Daily run</b><small>");
+  if (save_.daily.key == dailyKey(clock_)) {
+    h.raw("Today's best: ").text(grouped(save_.daily.best));
+  } else {
+    h.raw("Same run for everyone today");
+  }
+  h.raw("</small></button>");
+  h.raw("<div class=\"menu-grid\">");
+  h.raw("<button class=\"btn\" data-act=\"forge\">").raw(iconImg(atlas_, "might")).raw("Forge</button>");
+  h.raw("<button class=\"btn\" data-act=\"heroes\">").raw(iconImg(atlas_, "armor")).raw("Heroes</button>");
+  h.raw("<button class=\"btn\" data-act=\"shop\">").raw(iconImg(atlas_, "gold")).raw("Shop</button>");
+  h.raw("<button class=\"btn\" data-act=\"how\">").raw(iconImg(atlas_, "haste")).raw("How to play</button>");
+  h.raw("</div>");
+  h.raw("<button class=\"btn ghost small\" data-act=\"settings\">Settings</button>");
+  h.raw("<p class=\"stats\">Best: ")
+      .raw(formatTime(save_.best.time))
+      .raw(" survived \u00b7 ")
+      .text(grouped(save_.best.kills))
+      .raw(" defeated \u00b7 ")
+      .num(save_.wins)
+      .raw(save_.wins == 1 ? " win" : " wins")
+      .raw("</p></div>");
+  h.raw("<p class=\"promise\">Free to play. Fair to play. No ads, ever.</p></div>");
+  set(h.str(), "menu-bg");
+}
+
+void Screens::showHow() {
+  struct Card {
+    const char* title;
+    const char* text;
+  };
+  static constexpr Card CARDS[] = {
+      {"Move",
+       "Drag anywhere on the screen with one thumb, or use WASD / arrow keys. Your weapons attack on their own."},
+      {"Grow",
+       "Collect the gems monsters drop. Each level lets you pick a new weapon or an upgrade. Up to 4 weapons and 4 "
+       "trinkets."},
+      {"Survive 10 minutes",
+       "Elites carry chests. The King Slime arrives at 5:00. At 10:00 the Hollow Warlord comes for you. Beat it to "
+       "win."},
+      {"Forge",
+       "Gold you collect stays with you. Spend it at the Forge on permanent upgrades and new heroes, then go again "
+       "stronger."},
+  };
+  Html h;
+  h.raw("<div class=\"screen panel-screen\">").raw(topbar()).raw("<h2>How to play</h2><div class=\"how\">");
+  for (const Card& c : CARDS) {
+    h.raw("<div class=\"card\"><h3>").text(c.title).raw("</h3><p>").text(c.text).raw("</p></div>");
+  }
+  h.raw("</div><button class=\"btn big primary\" data-act=\"play\">Play</button></div>");
+  set(h.str());
+}
+
+void Screens::showForge() {
+  Html h;
+  h.raw("<div class=\"screen panel-screen\">").raw(topbar()).raw("<h2>The Forge</h2>");
+  h.raw("<p class=\"sub\">Permanent upgrades, paid with gold you find in runs.</p><div class=\"list\">");
+  for (const ForgeRow& row : FORGE_UPGRADES) {
+    const ForgeState s = forgeState(save_, row);
+    h.raw("<div class=\"card forge-card\"><div><h3>")
+        .text(row.name)
+        .raw("</h3><p>")
+        .text(row.desc)
+        .raw("</p><div class=\"pips\">");
+    for (int i = 0; i < row.max; ++i) h.raw(i < s.level ? "<i class=\"on\"></i>" : "<i></i>");
+    h.raw("</div></div>");
+    h.raw(s.maxed ? "<button class=\"btn ghost buy\"" : "<button class=\"btn primary buy\"")
+        .raw(" data-act=\"buy\" data-arg=\"")
+        .text(row.id)
+        .raw("\"")
+        .raw(s.maxed || save_.gold < s.cost ? " disabled>" : ">");
+    if (s.maxed) {
+      h.raw("Maxed");
+    } else {
+      h.raw(iconImg(atlas_, "gold", "ic sm")).num(s.cost);
+    }
+    h.raw("</button></div>");
+  }
+  h.raw("</div><button class=\"btn big primary\" data-act=\"play\">Play</button></div>");
+  set(h.str());
+}
+
+void Screens::showHeroes() {
+  Html h;
+  h.raw("<div class=\"screen panel-screen\">").raw(topbar()).raw("<h2>Heroes</h2>");
+  h.raw("<p class=\"sub\">Unlock heroes with gold earned by playing. No purchase needed.</p><div class=\"list\">");
+  for (const HeroRow& hero : HEROES) {
+    const bool selected = save_.hero == hero.id;
+    const WeaponRow& weapon = weaponRow(hero.weapon);
+    h.raw(selected ? "<div class=\"card hero-card sel\">" : "<div class=\"card hero-card\">")
+        .raw("<img src=\"")
+        .raw(atlas_.portrait(hero.id))
+        .raw("\" alt=\"\"><div><h3>")
+        .text(hero.name)
+        .raw(" <span>")
+        .text(hero.title)
+        .raw("</span></h3><p>")
+        .text(hero.desc)
+        .raw("</p><p class=\"mini\">Health ")
+        .num(hero.hp)
+        .raw(" \u00b7 Speed ")
+        .num(hero.speed)
+        .raw(" \u00b7 ")
+        .raw(iconImg(atlas_, weapon.icon, "ic sm"))
+        .raw(" ")
+        .text(weapon.name)
+        .raw("</p></div>");
+    if (selected) {
+      h.raw("<button class=\"btn ghost\" disabled>Selected</button>");
+    } else if (save_.ownsHero(hero.id)) {
+      h.raw("<button class=\"btn primary\" data-act=\"hero\" data-arg=\"").text(hero.id).raw("\">Select</button>");
+    } else {
+      h.raw("<button class=\"btn primary\" data-act=\"hero\" data-arg=\"")
+          .text(hero.id)
+          .raw(save_.gold < hero.cost ? "\" disabled>" : "\">")
+          .raw("Unlock ")
+          .raw(iconImg(atlas_, "gold", "ic sm"))
+          .num(hero.cost)
+          .raw("</button>");
+    }
+    h.raw("</div>");
+  }
+  h.raw("</div></div>");
+  set(h.str());
+}
+
+void Screens::showShop() {
+  struct Item {
+    const char* title;
+    const char* kind;
+  };
+  static constexpr Item ITEMS[] = {
+      {"Kael: Ember Knight", "Hero outfit"},
+      {"Lyra: Moon Ranger", "Hero outfit"},
+      {"Frost blades", "Blade design"},
+      {"Golden trail", "Effect"},
+  };
+  Html h;
+  h.raw("<div class=\"screen panel-screen\">").raw(topbar()).raw("<h2>Shop</h2>");
+  h.raw(
+      "<p class=\"sub\">Opens at launch. Only looks: outfits, blade designs and effects. Nothing here makes you "
+      "stronger, and nothing is random.</p><div class=\"list shop\">");
+  for (const Item& item : ITEMS) {
+    h.raw("<div class=\"card\"><h3>")
+        .text(item.title)
+        .raw("</h3><p>")
+        .text(item.kind)
+        .raw("</p><span class=\"soon\">Coming soon</span></div>");
+  }
+  h.raw("</div></div>");
+  set(h.str());
+}
+
+void Screens::showSettings(bool inRun) {
+  inRun_ = inRun;
+  resetArmed_ = false;
+  Html h;
+  h.raw(inRun ? "<div class=\"screen panel-screen modal-screen\">" : "<div class=\"screen panel-screen\">")
+      .raw("<div class=\"topbar\"><button class=\"btn ghost small\" data-act=\"")
+      .raw(inRun ? "back-pause" : "menu")
+      .raw("\">\u2190 Back</button></div><h2>Settings</h2><div class=\"list\">");
+  for (const SettingRow& row : SETTING_ROWS) {
+    h.raw(save_.settings.*row.field ? "<button class=\"toggle on\"" : "<button class=\"toggle\"")
+        .raw(" data-act=\"toggle\" data-arg=\"")
+        .raw(row.key)
+        .raw("\"><span>")
+        .text(row.label)
+        .raw("</span><i></i></button>");
+  }
+  h.raw("</div>");
+  if (!inRun) {
+    h.raw(
+        "<p class=\"sub\">Progress is saved on this device. quorla accounts with cloud saves are coming.</p>"
+        "<button class=\"btn ghost small danger\" data-act=\"reset\">Reset progress</button>");
+  }
+  h.raw("<p class=\"sub small\">orvalith 0.1.0 \u00b7 <a href=\"")
+      .raw(MAKER_SITE)
+      .raw("/privacy/\" target=\"_blank\" rel=\"noopener\">Privacy</a> \u00b7 <a href=\"")
+      .raw(MAKER_SITE)
+      .raw("/terms/\" target=\"_blank\" rel=\"noopener\">Terms</a></p></div>");
+  set(h.str(), inRun ? "modal" : "");
+}
+
+void Screens::buy(std::string_view id) {
+  const int index = forgeIndex(id);
+  if (index < 0) return;
+  const ForgeRow& row = FORGE_UPGRADES[static_cast<std::size_t>(index)];
+  const ForgeState s = forgeState(save_, row);
+  if (s.maxed || save_.gold < s.cost) return;
+  save_.gold -= s.cost;
+  save_.setForgeLevel(row.id, s.level + 1);
+  synth_.play(Sfx::Buy, 0);
+  act_.persist();
+  showForge();
+}
+
+void Screens::pickHero(std::string_view id) {
+  const HeroRow* hero = findHero(id);
+  if (hero == nullptr) return;
+  if (!save_.ownsHero(hero->id)) {
+    if (save_.gold < hero->cost) return;
+    save_.gold -= hero->cost;
+    save_.heroes.emplace_back(hero->id);
+    synth_.play(Sfx::Buy, 0);
+  }
+  save_.hero = hero->id;
+  act_.persist();
+  showHeroes();
+}
+
+void Screens::toggle(std::string_view key) {
+  for (const SettingRow& row : SETTING_ROWS) {
+    if (key != row.key) continue;
+    bool& on = save_.settings.*row.field;
+    on = !on;
+    act_.persist();
+    showSettings(inRun_);
+    return;
+  }
+}
+
+void Screens::reset() {
+  if (!resetArmed_) {
+    resetArmed_ = true;
+    const ElementId button = doc_.findAction(root_, "reset");
+    if (button != NO_ELEMENT) doc_.setText(button, "Tap again to erase gold, forge and heroes");
+    return;
+  }
+  resetArmed_ = false;
+  // In place: the app controller and any run hold references into the record.
+  save_.resetToDefaults();
+  act_.persist();
+  showMenu();
+}
+
+}  // namespace orvalith
