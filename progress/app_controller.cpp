@@ -1,0 +1,178 @@
+#include "progress/app_controller.h"
+
+#include <cmath>
+#include <string>
+
+namespace orvalith {
+
+namespace {
+
+constexpr double WIN_END_DELAY_MS = 1200;
+constexpr double LOSS_END_DELAY_MS = 900;
+constexpr double HINT_DELAY_MS = 400;
+constexpr double DAILY_TOAST_DELAY_MS = 2200;
+constexpr double HINTED_RUNS = 3;  // the movement hint shows while fewer runs are recorded
+
+}  // namespace
+
+AppController::AppController(Platform& platform, Synth& synth, const UtcClock& clock)
+    : platform_(platform), synth_(synth), clock_(clock), frameLoop_(platform.graphics, atlas_, *this) {}
+
+void AppController::resize(double innerW, double innerH, double devicePixelRatio) {
+  frameLoop_.resize(innerW, innerH, devicePixelRatio);
+}
+
+void AppController::start() {
+  // The display was sized by the first resize(); now every picture exists
+  // before anything is drawn or shown.
+  buildSpriteAtlas(platform_.graphics, atlas_);
+  const PatternId ground = platform_.graphics.createPattern(atlas_.backgroundTile);
+  save_ = loadSave(platform_.storage);
+  synth_.setSound(save_.settings.sound);
+  synth_.setMusic(save_.settings.music);
+  controls_.onPause = [this] { pauseRequest(); };
+  screens_.emplace(save_, *this, platform_.document, synth_, platform_.environment, platform_.timers, atlas_,
+                   clock_);
+  screens_->onPauseButton = [this] { pauseRequest(); };
+  frameLoop_.start(ground, platform_.timers.nowMs());
+  screens_->showMenu();
+}
+
+void AppController::frame(double nowMs) { frameLoop_.onFrame(nowMs); }
+
+bool AppController::keyDown(std::string_view key, bool repeat) {
+  (void)repeat;  // a held key's repeats act like presses
+  const bool suppress = controls_.keyDown(key);
+  screens_->keyDown(key);
+  return suppress;
+}
+
+void AppController::keyUp(std::string_view key) { controls_.keyUp(key); }
+void AppController::blur() { controls_.blur(); }
+bool AppController::pointerDown(int id, double x, double y) { return controls_.pointerDown(id, x, y); }
+void AppController::pointerMove(int id, double x, double y) { controls_.pointerMove(id, x, y); }
+void AppController::pointerUp(int id) { controls_.pointerUp(id); }
+void AppController::uiClick(std::string_view act, std::string_view arg, bool disabled) {
+  screens_->uiClick(act, arg, disabled);
+}
+void AppController::pauseButton() { screens_->pauseButton(); }
+void AppController::visibilityHidden() { pauseRequest(); }
+void AppController::firstPointerPress() { synth_.unlock(); }
+
+void AppController::persist() {
+  storeSave(save_, platform_.storage);
+  synth_.setSound(save_.settings.sound);
+  synth_.setMusic(save_.settings.music);
+  if (save_.settings.music && run_ && !run_->over) {
+    synth_.startMusic();
+  } else if (!save_.settings.music) {
+    synth_.stopMusic();
+  }
+}
+
+void AppController::choose(int index) {
+  if (!run_) return;
+  const OfferList& options = screens_->currentOptions();
+  if (index < 0 || index >= options.count) return;
+  // A copy: the run may raise its next list while applying this one, which
+  // replaces the screens' current options.
+  const UpgradeOffer offer = options.items[static_cast<std::size_t>(index)];
+  run_->choose(offer);
+}
+
+void AppController::resume() {
+  if (run_) run_->paused = false;
+}
+
+void AppController::quit() {
+  if (run_ && !run_->over) run_->finish(false);
+}
+
+void AppController::menu() {
+  run_.reset();
+  synth_.stopMusic();
+  screens_->showMenu();
+}
+
+Movement AppController::movement() {
+  const MoveVector m = controls_.move();
+  return {m.x, m.y};
+}
+
+StickPose AppController::stick() {
+  const Stick& s = controls_.stick();
+  return {s.active, s.ox, s.oy, s.x, s.y, Controls::RADIUS};
+}
+
+void AppController::refreshHud(Run& run) { screens_->updateHud(run); }
+
+void AppController::startRun(bool daily) {
+  synth_.unlock();
+  daily_ = daily;
+  const std::string key = dailyKey(clock_);
+  RunConfig cfg;
+  cfg.hero = daily ? &dailyHero(key) : &heroById(save_.hero);
+  cfg.forge = save_.forgeLevels();
+  cfg.seed = daily ? dailySeed(key)
+                   : static_cast<std::uint32_t>(std::floor(platform_.environment.random() * 2147483648.0));
+  cfg.daily = daily;
+  cfg.settings = &save_.settings;  // the record's own settings, read live by the run
+  // A finished run still on show ("Play again") is simply replaced.
+  run_ = std::make_unique<Run>(cfg, events_, synth_);
+  screens_->showHud(*run_);
+  synth_.startMusic();
+
+  if (save_.runs < HINTED_RUNS) {
+    platform_.timers.after(HINT_DELAY_MS, [this] {
+      screens_->toast(platform_.environment.coarsePointer()
+                          ? "Drag anywhere to move. Your weapons attack on their own."
+                          : "Move with WASD or the arrow keys. Your weapons attack on their own.");
+    });
+  }
+  if (daily) {
+    std::string text = "Daily run: today's hero is ";
+    text += cfg.hero->name;
+    platform_.timers.after(DAILY_TOAST_DELAY_MS, [this, text] { screens_->toast(text); });
+  }
+}
+
+void AppController::endRun(bool win) {
+  if (!run_) return;
+  synth_.stopMusic();
+  RunOutcome outcome;
+  outcome.win = win;
+  outcome.t = run_->t;
+  outcome.kills = run_->kills;
+  outcome.level = run_->level;
+  outcome.gold = run_->gold;
+  const RunResults results = applyRunRewards(save_, outcome, daily_, dailyKey(clock_));
+  storeSave(save_, platform_.storage);
+  screens_->showResults(results);
+}
+
+void AppController::pauseRequest() {
+  if (!run_ || run_->over || run_->paused) return;
+  run_->paused = true;
+  screens_->showPause();
+}
+
+void AppController::RunEventsToUi::levelUp(const OfferList& offers) {
+  app_.screens_->showLevelUp(offers, *app_.run_);
+}
+
+void AppController::RunEventsToUi::toast(std::string_view text, const char* icon) {
+  app_.screens_->toast(text, icon);
+}
+
+void AppController::RunEventsToUi::boss(const char* name) { app_.screens_->setBoss(name); }
+
+void AppController::RunEventsToUi::end(bool win) {
+  AppController& app = app_;
+  app.platform_.timers.after(win ? WIN_END_DELAY_MS : LOSS_END_DELAY_MS, [&app, win] { app.endRun(win); });
+}
+
+void AppController::RunEventsToUi::revive() {
+  app_.screens_->toast("Second Wind! You are back on your feet.", "heal");
+}
+
+}  // namespace orvalith
