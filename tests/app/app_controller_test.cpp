@@ -1,0 +1,246 @@
+// The app controller wired to the platform's test doubles: start-up, runs
+// ordinary and daily, pausing, the end of a run with its banking, and the
+// menu. Frames are driven by hand, like the page's display refresh.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/test/fake_document.h"
+#include "platform/test/memory_storage.h"
+#include "platform/test/recording_graphics.h"
+#include "progress/app_controller.h"
+#include "tests/ui/ui_fixture.h"
+
+namespace orvalith::testing {
+namespace {
+
+class MusicSynth final : public Synth {
+ public:
+  void unlock() override { ++unlocks; }
+  void setSound(bool on) override { sound = on; }
+  void setMusic(bool on) override { music = on; }
+  void startMusic() override { ++starts; }
+  void stopMusic() override { ++stops; }
+  int unlocks = 0, starts = 0, stops = 0;
+  bool sound = false, music = false;
+};
+
+struct App {
+  RecordingGraphics graphics;
+  FakeDocument doc;
+  MemoryStorage storage;
+  ManualTimers timers;
+  EnglishEnvironment env;
+  Platform platform{graphics, doc, storage, timers, env};
+  MusicSynth synth;
+  FixedClock clock;  // 2026-01-01, whose daily hero is Brann
+  std::unique_ptr<AppController> app;
+  double now = 0;
+
+  explicit App(const char* stored = nullptr) {
+    if (stored) storage.items[SAVE_KEY] = stored;
+    app = std::make_unique<AppController>(platform, synth, clock);
+    app->resize(1280, 800, 1);
+    app->start();
+  }
+
+  std::string uiClass() const { return doc.page("ui").className; }
+  bool hudHidden() const { return doc.page("hud").hasClass("hidden"); }
+  // Advances page time by ms in display frames of 1/60 s, running the timers
+  // that fall due, as the page's one thread would.
+  void run(double ms) {
+    const double until = now + ms;
+    while (now < until) {
+      now += 1000.0 / 60;
+      timers.advance(1000.0 / 60);
+      app->frame(now);
+    }
+  }
+  void click(const char* act, const char* arg = "") { app->uiClick(act, arg, false); }
+  std::vector<std::string> toastTexts() const {
+    std::vector<std::string> out;
+    for (ElementId c : doc.page("toasts").children) out.push_back(doc.el(c).html);
+    return out;
+  }
+};
+
+TEST(AppController, StartsOnTheMenuWithTheSavedRecord) {
+  App a(R"({"gold":777,"hero":"lyra","settings":{"music":false}})");
+  EXPECT_EQ(a.app->currentRun(), nullptr);
+  EXPECT_EQ(a.uiClass(), "menu-bg");
+  EXPECT_TRUE(a.hudHidden());
+  EXPECT_NE(a.doc.page("ui").html.find("777"), std::string::npos);
+  EXPECT_TRUE(a.synth.sound);
+  EXPECT_FALSE(a.synth.music);
+  // Every sprite, icon and the tile are painted before the first frame.
+  EXPECT_GT(a.graphics.images.size(), 41u);
+  // Nothing is stored at start-up.
+  EXPECT_EQ(a.storage.writeAttempts, 0);
+}
+
+TEST(AppController, PlayStartsAnOrdinaryRunWithTheSavedHeroAndTheHint) {
+  App a(R"({"hero":"lyra"})");
+  a.click("play");
+  orvalith::Run* run = a.app->currentRun();
+  ASSERT_NE(run, nullptr);
+  EXPECT_STREQ(run->cfg.hero->id, "lyra");
+  EXPECT_FALSE(run->cfg.daily);
+  EXPECT_EQ(run->cfg.settings, &a.app->save().settings);  // the record's own object
+  EXPECT_EQ(run->cfg.seed, 1073741824u);                   // floor(0.5 * 2^31)
+  EXPECT_FALSE(a.hudHidden());
+  EXPECT_EQ(a.uiClass(), "hidden");
+  EXPECT_GE(a.synth.unlocks, 1);
+  EXPECT_EQ(a.synth.starts, 1);
+  a.run(380);
+  EXPECT_TRUE(a.toastTexts().empty());
+  a.run(40);
+  ASSERT_EQ(a.toastTexts().size(), 1u);
+  EXPECT_NE(a.toastTexts()[0].find("Move with WASD or the arrow keys."), std::string::npos);
+}
+
+TEST(AppController, TheHintStopsAfterThreeRecordedRuns) {
+  App a(R"({"runs":3})");
+  a.click("play");
+  a.run(500);
+  EXPECT_TRUE(a.toastTexts().empty());
+}
+
+TEST(AppController, DailyRunUsesTheDayHeroAndSeedEvenWhenLocked) {
+  App a;
+  a.click("daily");
+  orvalith::Run* run = a.app->currentRun();
+  ASSERT_NE(run, nullptr);
+  EXPECT_STREQ(run->cfg.hero->id, "brann");
+  EXPECT_EQ(run->cfg.seed, dailySeed("2026-01-01"));
+  EXPECT_TRUE(run->cfg.daily);
+  a.run(2300);
+  const auto toasts = a.toastTexts();
+  ASSERT_FALSE(toasts.empty());
+  EXPECT_NE(toasts.back().find("Daily run: today's hero is Brann"), std::string::npos) << toasts.back();
+}
+
+TEST(AppController, KeysMoveTheHeroFrameByFrame) {
+  App a;
+  a.click("play");
+  EXPECT_TRUE(a.app->keyDown("ArrowRight", false));  // arrows must not scroll the page
+  a.run(500);
+  EXPECT_GT(a.app->currentRun()->px, 50);
+  a.app->keyUp("ArrowRight");
+  const double stopped = a.app->currentRun()->px;
+  a.run(100);
+  EXPECT_EQ(a.app->currentRun()->px, stopped);
+}
+
+TEST(AppController, PauseRequestsOnlyPauseARunningRun) {
+  App a;
+  a.app->keyDown("Escape", false);  // no run: nothing happens
+  EXPECT_EQ(a.uiClass(), "menu-bg");
+
+  a.click("play");
+  a.run(100);
+  a.app->keyDown("p", false);
+  orvalith::Run* run = a.app->currentRun();
+  EXPECT_TRUE(run->paused);
+  EXPECT_EQ(a.uiClass(), "modal");
+  const double t = run->t;
+  a.run(500);
+  EXPECT_EQ(run->t, t);  // a paused run is not stepped
+
+  a.click("resume");
+  EXPECT_FALSE(run->paused);
+  a.app->visibilityHidden();
+  EXPECT_TRUE(run->paused);
+  a.click("resume");
+  a.app->pauseButton();
+  EXPECT_TRUE(run->paused);
+}
+
+TEST(AppController, APendingLevelUpIsNeverCoveredByThePauseDialog) {
+  App a;
+  a.click("play");
+  orvalith::Run* run = a.app->currentRun();
+  run->pendingLevels = 1;
+  run->paused = true;
+  a.app->screens().showLevelUp(run->rollOptions(), *run);
+  a.app->visibilityHidden();
+  a.app->keyDown("Escape", false);
+  EXPECT_EQ(a.uiClass(), "modal pop");
+  a.app->keyDown("2", false);  // picks the second offer, the last pending level
+  EXPECT_FALSE(run->paused);
+  EXPECT_EQ(run->pendingLevels, 0);
+}
+
+TEST(AppController, GivingUpBanksTheRunAfterTheDelayAndStoresIt) {
+  App a(R"({"gold":10,"extra":"kept"})");
+  a.click("play");
+  a.run(61000);  // a minute of play at most; the idle hero may die first
+  orvalith::Run* run = a.app->currentRun();
+  if (!run->over) {
+    a.app->keyDown("Escape", false);
+    a.click("quit");
+  }
+  ASSERT_TRUE(run->over);
+  EXPECT_FALSE(run->won);
+  a.run(850);
+  EXPECT_EQ(a.app->save().runs, 0);
+  a.run(100);
+  const SaveRecord& save = a.app->save();
+  EXPECT_EQ(save.runs, 1);
+  EXPECT_EQ(save.wins, 0);
+  const double bonus = std::floor(run->kills / 20.0) + std::floor(run->t / 60) * 10;
+  EXPECT_EQ(save.gold, 10 + run->gold + bonus);
+  EXPECT_EQ(a.synth.stops, 1);
+  EXPECT_TRUE(a.uiClass().find("modal") == 0);
+  EXPECT_NE(a.doc.page("ui").html.find("Defeated"), std::string::npos);
+  ASSERT_TRUE(a.storage.items.count(SAVE_KEY));
+  const SaveRecord stored = saveFromJson(a.storage.items[SAVE_KEY]);
+  EXPECT_EQ(stored.runs, 1);
+  EXPECT_EQ(stored.gold, save.gold);
+  EXPECT_NE(a.storage.items[SAVE_KEY].find("\"extra\":\"kept\""), std::string::npos);
+}
+
+TEST(AppController, MenuDropsTheRunAndPlayAgainReplacesIt) {
+  App a;
+  a.click("play");
+  a.app->keyDown("Escape", false);
+  a.click("quit");
+  a.run(1000);
+  a.click("play");  // "Play again"
+  orvalith::Run* second = a.app->currentRun();
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(second->over);
+  a.click("menu");
+  EXPECT_EQ(a.app->currentRun(), nullptr);
+  EXPECT_EQ(a.uiClass(), "menu-bg");
+  EXPECT_TRUE(a.hudHidden());
+}
+
+TEST(AppController, MusicFollowsTheSettingWhileARunIsOn) {
+  App a;
+  a.click("play");
+  a.app->keyDown("Escape", false);
+  a.click("pause-settings");
+  const int starts = a.synth.starts;
+  a.click("toggle", "music");
+  EXPECT_FALSE(a.synth.music);
+  EXPECT_GE(a.synth.stops, 1);
+  a.click("toggle", "music");
+  EXPECT_TRUE(a.synth.music);
+  EXPECT_EQ(a.synth.starts, starts + 1);
+  EXPECT_EQ(a.storage.writeAttempts, 2);
+}
+
+TEST(AppController, ActionsThatNeedARunDoNothingWithoutOne) {
+  App a;
+  a.app->choose(0);
+  a.app->resume();
+  a.app->quit();
+  a.app->endRun(true);
+  EXPECT_EQ(a.app->currentRun(), nullptr);
+  EXPECT_EQ(a.app->save().runs, 0);
+  EXPECT_EQ(a.storage.writeAttempts, 0);
+}
+
+}  // namespace
+}  // namespace orvalith::testing
