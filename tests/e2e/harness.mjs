@@ -6,8 +6,7 @@ import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { chromium } from 'playwright-core';
-
+import { launchChromium } from '../../tools/browser.mjs';
 import { startServer } from '../../tools/serve.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -15,19 +14,17 @@ const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 // what these tests check; ORVALITH_E2E_DIST can point them elsewhere.
 export const PAGE_DIR = process.env.ORVALITH_E2E_DIST ?? path.join(ROOT, 'build-web/e2e-dist');
 
-const CHROMIUM_FLAGS = [
-  '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync',
-];
+// The game's own page, as scripts/build-web.sh leaves it.
+export const GAME_DIR = path.join(ROOT, 'dist');
 
-// Starts the server and a browser (Playwright gives it a fresh, temporary
-// profile); close() ends both.
-export async function startBrowser() {
-  if (!existsSync(path.join(PAGE_DIR, 'index.html'))) {
-    throw new Error(`no page in ${PAGE_DIR}: run scripts/build-web.sh first`);
+// Starts the server for a page folder (the probe page unless told) and a
+// browser (Playwright gives it a fresh, temporary profile); close() ends both.
+export async function startBrowser({ root = PAGE_DIR } = {}) {
+  if (!existsSync(path.join(root, 'index.html'))) {
+    throw new Error(`no page in ${root}: run scripts/build-web.sh first`);
   }
-  const site = await startServer({ root: PAGE_DIR, port: 0 });
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_FLAGS });
+  const site = await startServer({ root, port: 0 });
+  const browser = await launchChromium();
   return {
     url: site.url,
     // A browser context has its own storage; the options set its locale,
@@ -41,9 +38,10 @@ export async function startBrowser() {
   };
 }
 
-// Opens the page in a browser context and waits until the front end has
-// started. problems lists what must never happen.
-export async function openPage(context, url, { initScript } = {}) {
+// A new page in the context that records, in problems, what must never
+// happen: console errors and warnings, uncaught errors, failed requests and
+// content-policy violations; requests lists every address it asked for.
+export async function watchedPage(context) {
   const page = await context.newPage();
   const problems = [];
   const requests = [];
@@ -57,6 +55,13 @@ export async function openPage(context, url, { initScript } = {}) {
       window.__orvViolation(`${e.violatedDirective} ${e.blockedURI}`);
     });
   });
+  return { page, problems, requests };
+}
+
+// Opens the probe page in a browser context and waits until its front end
+// has started.
+export async function openPage(context, url, { initScript } = {}) {
+  const { page, problems, requests } = await watchedPage(context);
   if (initScript) await page.addInitScript(initScript);
   await page.goto(url);
   await page.waitForFunction(() => document.getElementById('probe-status')?.textContent === 'started');
