@@ -2,18 +2,16 @@
 
 #include <charconv>
 #include <cmath>
-#include <system_error>
+
+#include "tools/sim_cli/number_text.h"
 
 namespace orvalith::simcli {
 
 std::string jsonNumber(double v) {
   if (!std::isfinite(v)) return "null";
-  char buf[32];
-  // Without a format argument to_chars gives the shortest text that parses
-  // back to exactly v; JSON accepts every form it produces.
-  const auto res = std::to_chars(buf, buf + sizeof buf, v);
-  if (res.ec != std::errc{}) return "null";
-  return std::string(buf, res.ptr);
+  // The shortest text that parses back to exactly v, the same in every
+  // build; JSON accepts every form it produces.
+  return shortestDecimal(v);
 }
 
 std::string jsonString(std::string_view v) {

@@ -1,6 +1,7 @@
 // Just enough JSON writing for the simulator's one-line records. Numbers are
 // written in their shortest form that reads back as the same double, so the
-// output is both exact and byte-stable across runs of the same build.
+// output is both exact and byte-stable, across runs and across the native and
+// WebAssembly builds.
 #pragma once
 
 #include <cstdint>

@@ -1,13 +1,13 @@
 #include "tools/sim_cli/sim_args.h"
 
 #include <charconv>
-#include <cmath>
 #include <optional>
 #include <system_error>
 
 #include "sim/daily.h"
 #include "tools/sim_cli/bots.h"
 #include "tools/sim_cli/json_out.h"
+#include "tools/sim_cli/number_text.h"
 
 namespace orvalith::simcli {
 
@@ -17,13 +17,9 @@ namespace {
 // message.
 std::string quoted(std::string_view v) { return jsonString(v); }
 
-std::optional<double> parseNumber(std::string_view text) {
-  double v = 0;
-  const char* end = text.data() + text.size();
-  const auto res = std::from_chars(text.data(), end, v);
-  if (res.ec != std::errc{} || res.ptr != end || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
+// Read by the simulator's own parser, so that every build turns the same
+// text into the same double.
+std::optional<double> parseNumber(std::string_view text) { return parseDecimal(text); }
 
 std::optional<std::uint32_t> parseSeed(std::string_view text) {
   std::uint64_t v = 0;
