@@ -2,7 +2,8 @@
 # Builds the web pages with Emscripten into build-web/: always the browser
 # tests' page (build-web/e2e-dist/), and the game's page dist/ as soon as the
 # front end's library target (orvalith_front_end, defining makeFrontEnd)
-# exists. Works from a fresh clone: installs what is missing first.
+# exists; and the headless simulator as WebAssembly. Works from a fresh
+# clone: installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +20,9 @@ ln -sfn /usr/include/nlohmann build-web/third_party/nlohmann
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
   -DORVALITH_NLOHMANN_INCLUDE="$PWD/build-web/third_party" >/dev/null
 
-targets=(orvalith_probe_page)
+# orvalith-sim: the headless simulator for node (build-web/tools/sim_cli/
+# orvalith-sim.cjs), which the tests compare with the native one.
+targets=(orvalith_probe_page orvalith-sim)
 game=no
 # (grep reads the whole list: stopping early would fail the pipeline)
 if cmake --build build-web --target help | grep 'orvalith_web_page' >/dev/null; then
