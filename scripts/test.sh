@@ -7,6 +7,8 @@ scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+# Node tests that read committed files and need no browser (the icons).
+node --test tests/tools/
 
 # The web build and its browser tests.
 scripts/build-web.sh
