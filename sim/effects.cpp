@@ -1,6 +1,7 @@
 // Short-lived visuals: particle bursts, floating texts, rings, bolts and screen
 // shake. They change play only through the fx draws they make.
 #include <algorithm>
+#include <limits>
 
 #include "sim/run.h"
 #include "sim/sim_math.h"
@@ -60,11 +61,21 @@ void Run::addShake(double amount) {
 }
 
 void Run::updateFx(double dt) {
-  ageInPlace(particles, [dt](Particle& p) {
+  // Every particle the game makes has the same drag, so the damping factor is
+  // computed again only when the drag differs from the previous particle's;
+  // exp is a pure function, so each particle still gets exp(-dt * drag). NaN
+  // is unequal to every drag, so the first particle always computes it.
+  double lastDrag = std::numeric_limits<double>::quiet_NaN();
+  double lastDamp = 1;
+  ageInPlace(particles, [dt, &lastDrag, &lastDamp](Particle& p) {
     p.life -= dt;
     if (p.life <= 0) return false;
     p.vy += p.grav * dt;
-    const double damp = smath::exp(-dt * p.drag);
+    if (p.drag != lastDrag) {
+      lastDrag = p.drag;
+      lastDamp = smath::exp(-dt * p.drag);
+    }
+    const double damp = lastDamp;
     p.vx *= damp;
     p.vy *= damp;
     p.x += p.vx * dt;

@@ -30,6 +30,11 @@ void Run::updateEnemies(double dt) {
   const double hy = py;
   const double fade = smath::exp(-9 * dt);
   const double warlordTop = 2 * kindRow(EnemyKind::Warlord).speed;
+  // Separation reads the grid's snapshot of positions. Within this loop only
+  // the enemy whose turn it is moves, and only a hit on the hero can kill, so
+  // refreshing that enemy after its turn, and everything after a hit, keeps
+  // the snapshot equal to the pool at every query.
+  grid.snapshot(enemies);
   for (std::size_t i = 0; i < enemies.size(); ++i) {
     Enemy& e = enemies[i];
     if (!e.alive) continue;
@@ -71,9 +76,11 @@ void Run::updateEnemies(double dt) {
     e.ky *= fade;
 
     // Only this enemy moves; each neighbour moves itself on its own turn.
+    // The first MAX_PUSHERS neighbours visited count, whether or not they
+    // still overlap; the query stops there, as later visits would do nothing.
     int count = 0;
-    near(e.x, e.y, e.r, [&](int o) {
-      if (o == self || count > MAX_PUSHERS - 1) return;
+    grid.nearWhileSnapshot(e.x, e.y, e.r, [&](int o) {
+      if (o == self) return true;
       ++count;
       const Enemy& other = enemies[o];
       const double sx = e.x - other.x;
@@ -86,12 +93,14 @@ void Run::updateEnemies(double dt) {
         e.x += sx / dist * push;
         e.y += sy / dist * push;
       }
+      return count < MAX_PUSHERS;
     });
 
     const double reach = e.r + PLAYER_RADIUS;
     if (!noContact && dist2(e.x, e.y, hx, hy) < reach * reach && e.contactCd <= 0 && iframe <= 0) {
       e.contactCd = 0.6;
       hurt(e.dmg);
+      grid.snapshot(enemies);  // a Second Wind may have killed a crowd
     }
 
     if (!e.boss && !e.elite && d > viewR * 2.4) {
@@ -99,6 +108,7 @@ void Run::updateEnemies(double dt) {
       e.x = p.x;
       e.y = p.y;
     }
+    grid.refresh(enemies, self);
   }
 }
 

@@ -27,9 +27,9 @@ namespace orvalith::bench {
 // halo query the grid every step and hit whatever they touch; axes and
 // knives keep several projectiles in flight that each query it; the whirl
 // and the storm act about once a second. Any loadout is small beside the
-// horde's own motion (about 1.2M instructions a step at 460 enemies), so the
-// choice moves the step's cost by a few percent at most. Kael starts with
-// the blades, so this is a loadout a run can reach.
+// horde's own motion (about 0.5M of the step's 0.63M instructions at 460
+// enemies), so the choice moves the step's cost by a few percent at most.
+// Kael starts with the blades, so this is a loadout a run can reach.
 std::vector<WeaponId> heaviestWeapons();
 
 // Haste shortens every cooldown and the halo's burn interval, might turns
