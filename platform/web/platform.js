@@ -66,6 +66,9 @@ const encoder = new TextEncoder();
 // instead of letting the loader fetch a data: URL, keeps the page within its
 // content policy (connect-src would refuse that request).
 function decodeBase64(text) {
+  // The built-in decoder, where there is one, takes a millisecond where the
+  // loop below, run only once and so never optimised, takes tens.
+  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);
   const binary = atob(text);
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
