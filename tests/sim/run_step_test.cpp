@@ -267,10 +267,12 @@ TEST(RunStep, LootFromThisStepsKillsMovesInTheSameStep) {
   RunHarness h;
   orvalith::Run& run = *h;
   run.addWeapon(WeaponId::Halo);
-  Enemy& slime = h.place(EnemyKind::Slime, 50, 0);
-  slime.hp = 0.001;
+  // An index, not a reference: the step's spawns may move the pool.
+  const int slimeIndex = run.spawn(EnemyKind::Slime, 50, 0);
+  run.enemies[static_cast<std::size_t>(slimeIndex)].hp = 0.001;
   const double dt = 1.0 / 30;
   run.update(dt, 0, 0);
+  const Enemy& slime = run.enemies[static_cast<std::size_t>(slimeIndex)];
   EXPECT_FALSE(slime.alive);
   EXPECT_EQ(run.kills, 1);
   EXPECT_EQ(run.gemCount, 1);

@@ -1,0 +1,20 @@
+// Replaces global operator new for one test program so a test can count heap
+// allocations. Include it in exactly one source file of the program: the
+// replacement functions are defined here, not declared.
+#pragma once
+
+#include <cstdlib>
+#include <new>
+
+namespace orvalith::testing {
+// Every operator new call since the program started.
+inline long allocations = 0;
+}  // namespace orvalith::testing
+
+void* operator new(std::size_t n) {
+  ++orvalith::testing::allocations;
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
