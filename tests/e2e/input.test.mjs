@@ -91,13 +91,15 @@ test('window events: resize with the pixel ratio, focus loss, hidden page', asyn
   assert.equal(await page.evaluate(() => document.getElementById('game').width), 1600);
 
   await page.setViewportSize({ width: 500, height: 400 });
+  // The browser delivers resize on its own schedule; wait for it so the
+  // events below arrive in a known order.
+  await page.waitForFunction(() => document.getElementById('game').width === 1000);
   await page.evaluate(() => window.dispatchEvent(new Event('blur')));
   await page.evaluate(() => {
     Object.defineProperty(document, 'hidden', { value: true, configurable: true });
     document.dispatchEvent(new Event('visibilitychange'));
   });
   assert.deepEqual(await waitForEvents(page, 3), ['resize:500x400@2', 'blur', 'hidden']);
-  await page.waitForFunction(() => document.getElementById('game').width === 1000);
   assert.equal(await page.evaluate(() => document.getElementById('game').height), 800);
   assert.deepEqual(problems, []);
   await context.close();
