@@ -1,6 +1,9 @@
 // The heads-up display over a run and the toast stack. updateHud runs every
 // displayed frame, so its unchanged path only compares one text and writes
-// the two bar widths, without touching the heap.
+// the two bar widths (each only when its text differs), without touching the
+// heap. In the web build every document write is a call out of WebAssembly,
+// so a changed key rewrites only the fields whose part of the key changed:
+// kills change almost every frame in a busy fight, the loadout rarely.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -32,6 +35,22 @@ void appendKeyNumber(std::string& out, double n) {
   if (len > 0) out.append(buf, static_cast<std::size_t>(std::min<int>(len, sizeof buf - 1)));
 }
 
+// The parts of a change key, in the order buildHudKey writes them; the
+// loadout is everything after the gold.
+enum class KeyPart { Level, Seconds, Kills, Gold, Loadout };
+
+std::string_view keyPart(std::string_view key, KeyPart part) {
+  std::size_t start = 0;
+  for (int i = 0; i < static_cast<int>(part); ++i) {
+    const std::size_t bar = key.find('|', start);
+    if (bar == std::string_view::npos) return {};
+    start = bar + 1;
+  }
+  if (part == KeyPart::Loadout) return key.substr(start);
+  const std::size_t end = key.find('|', start);
+  return key.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
 }  // namespace
 
 void Screens::showHud(const Run& run) {
@@ -40,11 +59,12 @@ void Screens::showHud(const Run& run) {
   clearOptions();
   doc_.toggleClass(hud_, "hidden", false);
   lastHud_.clear();
+  xpWidth_.clear();
   setBoss(nullptr);
   updateHud(run);
 }
 
-void Screens::writeWidth(ElementId el, double percent) {
+void Screens::writeWidth(ElementId el, std::string& last, double percent) {
   // Two decimals are finer than a pixel on any bar; trailing zeros go, so a
   // full bar reads "100%" and an empty one "0%".
   char buf[32];
@@ -59,7 +79,10 @@ void Screens::writeWidth(ElementId el, double percent) {
     len = 1;
   }
   buf[len++] = '%';
-  doc_.setStyle(el, "width", std::string_view(buf, static_cast<std::size_t>(len)));
+  const std::string_view width(buf, static_cast<std::size_t>(len));
+  if (width == last) return;
+  last.assign(width);  // within the capacity kept from earlier widths
+  doc_.setStyle(el, "width", width);
 }
 
 void Screens::buildHudKey(const Run& run) {
@@ -92,27 +115,40 @@ void Screens::buildHudKey(const Run& run) {
 }
 
 void Screens::updateHud(const Run& run) {
-  writeWidth(xpFill_, std::min(100.0, run.xp / run.xpNext * 100));
+  writeWidth(xpFill_, xpWidth_, std::min(100.0, run.xp / run.xpNext * 100));
 
   buildHudKey(run);
   if (hudKey_ == lastHud_) {
     bossBar(run);
     return;
   }
+  const auto changed = [this](KeyPart part) { return keyPart(hudKey_, part) != keyPart(lastHud_, part); };
+  const bool level = changed(KeyPart::Level);
+  const bool seconds = changed(KeyPart::Seconds);
+  const bool kills = changed(KeyPart::Kills);
+  const bool gold = changed(KeyPart::Gold);
+  const bool loadout = changed(KeyPart::Loadout);
   // Swapping keeps both buffers' capacity: the next key is built into the
   // old one.
   lastHud_.swap(hudKey_);
 
-  Html lvl;
-  lvl.raw("Lv ").num(run.level);
-  doc_.setText(lvl_, lvl.str());
+  if (level) {
+    Html lvl;
+    lvl.raw("Lv ").num(run.level);
+    doc_.setText(lvl_, lvl.str());
+  }
+  if (seconds) {
+    doc_.setText(timer_, run.t < 600 ? formatTime(600 - run.t) : std::string("BOSS"));
+    doc_.toggleClass(timer_, "danger", run.t >= 570);
+  }
+  if (kills) doc_.setText(kills_, env_.formatCount(run.kills));
+  if (gold) doc_.setText(gold_, env_.formatCount(run.gold));
+  if (loadout) writeLoadout(run);
 
-  doc_.setText(timer_, run.t < 600 ? formatTime(600 - run.t) : std::string("BOSS"));
-  doc_.toggleClass(timer_, "danger", run.t >= 570);
+  bossBar(run);
+}
 
-  doc_.setText(kills_, env_.formatCount(run.kills));
-  doc_.setText(gold_, env_.formatCount(run.gold));
-
+void Screens::writeLoadout(const Run& run) {
   Html slots;
   for (const auto& w : run.weapons) {
     slots.raw("<span class=\"slot\">")
@@ -129,15 +165,13 @@ void Screens::updateHud(const Run& run) {
         .raw("</b></span>");
   }
   doc_.setHtml(loadout_, slots.str());
-
-  bossBar(run);
 }
 
 void Screens::bossBar(const Run& run) {
   if (run.bossRef < 0 || run.bossRef >= static_cast<int>(run.enemies.size())) return;
   const Enemy& boss = run.enemies[static_cast<std::size_t>(run.bossRef)];
   if (!boss.alive) return;  // the fill keeps its last width
-  writeWidth(bossFill_, std::max(0.0, boss.hp / boss.maxHp * 100));
+  writeWidth(bossFill_, bossWidth_, std::max(0.0, boss.hp / boss.maxHp * 100));
 }
 
 void Screens::setBoss(const char* name) {
@@ -145,7 +179,8 @@ void Screens::setBoss(const char* name) {
   doc_.toggleClass(boss_, "hidden", none);
   if (none) return;
   doc_.setText(bossName_, name);
-  doc_.setStyle(bossFill_, "width", "100%");
+  bossWidth_ = "100%";
+  doc_.setStyle(bossFill_, "width", bossWidth_);
 }
 
 void Screens::toast(std::string_view text, const char* icon) {

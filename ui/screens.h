@@ -125,8 +125,11 @@ class Screens {
   std::string grouped(double n);
   std::string goldPill();
   std::string topbar();  // Back to the menu, then the gold pill
-  void writeWidth(ElementId el, double percent);
+  // Writes a bar's width unless it already reads the same; last is the text
+  // written before.
+  void writeWidth(ElementId el, std::string& last, double percent);
   void buildHudKey(const Run& run);
+  void writeLoadout(const Run& run);
 
   SaveRecord& save_;
   ScreenActions& act_;
@@ -153,6 +156,9 @@ class Screens {
   // without change allocates nothing.
   std::string lastHud_;
   std::string hudKey_;
+  // The bar widths as last written ("" until the first write).
+  std::string xpWidth_;
+  std::string bossWidth_;
 };
 
 }  // namespace orvalith

@@ -66,7 +66,7 @@ TEST(HudAllocation, UnchangedFramesAllocateNothing) {
   const int otherBefore = doc.other;
   const int stylesBefore = doc.styles;
   const long before = allocations;
-  for (int frame = 0; frame < 600; ++frame) {
+  for (int frame = 1; frame <= 600; ++frame) {  // both bars change every frame
     run.t = 540 + frame * 0.0015;  // stays within second 540
     run.xp = frame % 4;
     run.enemies[0].hp = 4200 - frame;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <string>
+
 #include "tests/ui/ui_fixture.h"
 
 namespace orvalith::testing {
@@ -160,23 +164,58 @@ TEST_F(HudTest, RewritesOnlyWhenTheChangeKeyChanges) {
   EXPECT_EQ(page("timer").writes, timerWrites);
   EXPECT_EQ(page("loadout").writes, loadoutWrites);
 
-  // Each part of the key forces a full refresh on its own.
-  const std::function<void()> changes[] = {
-      [&] { run.t = 11.0; },
-      [&] { run.kills += 1; },
-      [&] { run.gold += 1; },
-      [&] { run.level += 1; },
-      [&] { run.addWeapon(WeaponId::Blades); },  // level 2 of the same weapon
-      [&] { run.addPassive(TrinketId::Boots); },
-      [&] { run.addPassive(TrinketId::Boots); },
+  // Each part of the key rewrites its own field and leaves the others be.
+  struct Change {
+    const char* field;
+    std::function<void()> apply;
   };
-  int expected = timerWrites;
-  for (const auto& change : changes) {
-    change();
+  const Change changes[] = {
+      {"timer", [&] { run.t = 11.0; }},
+      {"kills", [&] { run.kills += 1; }},
+      {"gold", [&] { run.gold += 1; }},
+      {"lvl", [&] { run.level += 1; }},
+      {"loadout", [&] { run.addWeapon(WeaponId::Blades); }},  // level 2 of the same weapon
+      {"loadout", [&] { run.addPassive(TrinketId::Boots); }},
+      {"loadout", [&] { run.addPassive(TrinketId::Boots); }},
+  };
+  const char* fields[] = {"timer", "kills", "gold", "lvl", "loadout"};
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.field);
+    std::map<std::string, int> writes;
+    for (const char* f : fields) writes[f] = page(f).writes;
+    change.apply();
     screens.updateHud(run);
-    EXPECT_EQ(page("timer").writes, ++expected);
+    for (const char* f : fields) {
+      EXPECT_EQ(page(f).writes - writes[f], std::string(f) == change.field ? 1 : 0) << f;
+    }
   }
   EXPECT_EQ(page("lvl").text, "Lv 2");
+  EXPECT_EQ(page("timer").text, "9:49");
+  EXPECT_EQ(page("kills").text, "1");
+  EXPECT_EQ(page("gold").text, "1");
+  const Node slots = loadout();
+  ASSERT_EQ(slots.elements().size(), 2u);
+  EXPECT_EQ(slots.elements()[0]->one("b").textContent(), "2");
+  EXPECT_EQ(slots.elements()[1]->one("b").textContent(), "2");
+}
+
+TEST_F(HudTest, BarWidthsAreWrittenOnlyWhenTheyChange) {
+  screens.showHud(run);
+  screens.setBoss("King Slime");
+  addBoss(900, 1800);
+  run.xp = 1;
+  run.xpNext = 4;
+  screens.updateHud(run);
+
+  const int before = doc.mutations;
+  screens.updateHud(run);
+  EXPECT_EQ(doc.mutations, before);
+
+  // A new boss refills the bar, so the same width as before must be written
+  // again.
+  screens.setBoss("The Hollow Warlord");
+  screens.updateHud(run);
+  EXPECT_EQ(page("boss-fill").styleOf("width"), "50%");
 }
 
 TEST_F(HudTest, TrinketSlotsFollowAllWeapons) {
