@@ -92,6 +92,14 @@ class WebPlatform {
     this.handles = new Map();  // element -> handle, so one element has one handle
     this.freeHandles = [];
     this.found = new Map();    // root handle -> handles findAction gave out inside it
+    // Elements that may have scrolled since scrollTop last reset them.
+    // Setting scrollTop lays the page out on the spot, so an element that
+    // has not scrolled is left alone: a new screen is then laid out once,
+    // with the frame, instead of once more in the middle of building it.
+    this.scrolled = new WeakSet();
+    document.addEventListener('scroll', (e) => {
+      if (e.target instanceof Element) this.scrolled.add(e.target);
+    }, { capture: true, passive: true });
 
     this.pending = null;       // encoded text waiting for orvjs_take_text
     this.timers = new Map();   // C++ timer id -> browser timer id
@@ -278,7 +286,12 @@ class WebPlatform {
   setClass(h, ptr, len) { this.elements[h]?.setAttribute('class', this.text(ptr, len)); }
   toggleClass(h, ptr, len, on) { this.elements[h]?.classList.toggle(this.text(ptr, len), on !== 0); }
   setStyle(h, p, pl, v, vl) { this.elements[h]?.style.setProperty(this.text(p, pl), this.text(v, vl)); }
-  scrollTop(h) { const el = this.elements[h]; if (el) el.scrollTop = 0; }
+  scrollTop(h) {
+    const el = this.elements[h];
+    if (!el || !this.scrolled.has(el)) return;
+    this.scrolled.delete(el);
+    el.scrollTop = 0;
+  }
 
   append(parent, tp, tl, cp, cl, hp, hl) {
     const el = document.createElement(this.text(tp, tl));

@@ -133,3 +133,21 @@ test('Forge, heroes and settings change the record, which a reload keeps; the tw
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+test('a new screen opens at its top, even after the last one was scrolled down', async () => {
+  const { context, page, problems } = await openGame(site, { viewport: { width: 360, height: 420 } });
+  await page.click('#ui [data-act="forge"]');
+  // Scrolled the way a swipe does it: the scroll event has arrived before
+  // the next tap.
+  const scrolled = await page.evaluate(() => new Promise((resolve) => {
+    const ui = document.getElementById('ui');
+    ui.addEventListener('scroll', () => resolve(ui.scrollTop), { once: true });
+    ui.scrollTop = ui.scrollHeight;
+  }));
+  assert.ok(scrolled > 0, 'the Forge is taller than this window');
+  await page.click('#ui [data-act="menu"]');
+  await page.click('#ui [data-act="heroes"]');
+  assert.equal(await page.evaluate(() => document.getElementById('ui').scrollTop), 0);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
