@@ -25,19 +25,6 @@ std::string escapeText(std::string_view text) {
   return out;
 }
 
-std::vector<std::string> splitClasses(std::string_view classes) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < classes.size()) {
-    while (i < classes.size() && classes[i] == ' ') ++i;
-    std::size_t j = i;
-    while (j < classes.size() && classes[j] != ' ') ++j;
-    if (j > i) out.emplace_back(classes.substr(i, j - i));
-    i = j;
-  }
-  return out;
-}
-
 std::string joinClasses(const std::vector<std::string>& list) {
   std::string out;
   for (const std::string& c : list) {
@@ -83,6 +70,19 @@ std::size_t matchingClose(const std::string& html, std::size_t from, const std::
 }
 
 }  // namespace
+
+std::vector<std::string> splitClasses(std::string_view classes) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < classes.size()) {
+    while (i < classes.size() && classes[i] == ' ') ++i;
+    std::size_t j = i;
+    while (j < classes.size() && classes[j] != ' ') ++j;
+    if (j > i) out.emplace_back(classes.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
 
 bool FakeElement::hasClass(std::string_view cls) const {
   const std::vector<std::string> list = splitClasses(className);

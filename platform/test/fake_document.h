@@ -17,6 +17,9 @@
 
 namespace orvalith::testing {
 
+// The names in a class attribute, in order, without the spaces.
+std::vector<std::string> splitClasses(std::string_view classes);
+
 struct FakeElement {
   std::string id;  // the id attribute; "" for elements made by appendElement or found by findAction
   std::string tag;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/test/fake_document.h"
+
 namespace orvalith::testing {
 
 namespace {
@@ -33,19 +35,6 @@ std::string decode(std::string_view s) {
       }
     }
     if (!replaced) out += s[i++];
-  }
-  return out;
-}
-
-std::vector<std::string> splitClasses(std::string_view classes) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < classes.size()) {
-    while (i < classes.size() && classes[i] == ' ') ++i;
-    std::size_t j = i;
-    while (j < classes.size() && classes[j] != ' ') ++j;
-    if (j > i) out.emplace_back(classes.substr(i, j - i));
-    i = j;
   }
   return out;
 }
