@@ -84,6 +84,22 @@ class FrontEnd {
   virtual void firstPointerPress() = 0;
 };
 
+// A front end for pages that take no input (the benchmark's and the icon
+// painter's): every input call is ignored and no key is suppressed.
+class InputlessFrontEnd : public FrontEnd {
+ public:
+  bool keyDown(std::string_view, bool) override { return false; }
+  void keyUp(std::string_view) override {}
+  void blur() override {}
+  bool pointerDown(int, double, double) override { return false; }
+  void pointerMove(int, double, double) override {}
+  void pointerUp(int) override {}
+  void uiClick(std::string_view, std::string_view, bool) override {}
+  void pauseButton() override {}
+  void visibilityHidden() override {}
+  void firstPointerPress() override {}
+};
+
 // Builds the game's front end on the given platform. Called once by the entry
 // after the platform objects exist; defined by the app controller.
 std::unique_ptr<FrontEnd> makeFrontEnd(Platform& platform);

@@ -15,7 +15,7 @@ namespace {
 // The sizes the web manifest lists.
 constexpr std::array<int, 2> ICON_SIZES{192, 512};
 
-class IconFrontEnd final : public FrontEnd {
+class IconFrontEnd final : public InputlessFrontEnd {
  public:
   explicit IconFrontEnd(Platform& p) : p_(p) {}
 
@@ -38,16 +38,6 @@ class IconFrontEnd final : public FrontEnd {
   // Nothing moves on this page; the frame only closes the loop's frame.
   void frame(double) override { p_.graphics.endFrame(); }
   void resize(double, double, double) override {}
-  bool keyDown(std::string_view, bool) override { return false; }
-  void keyUp(std::string_view) override {}
-  void blur() override {}
-  bool pointerDown(int, double, double) override { return false; }
-  void pointerMove(int, double, double) override {}
-  void pointerUp(int) override {}
-  void uiClick(std::string_view, std::string_view, bool) override {}
-  void pauseButton() override {}
-  void visibilityHidden() override {}
-  void firstPointerPress() override {}
 
  private:
   Platform& p_;

@@ -51,7 +51,8 @@ class NoActions final : public ScreenActions {
   void menu() override {}
 };
 
-class BenchFrontEnd final : public FrontEnd, public FrameClient {
+// No input reaches the benchmark's run: the scene steers the hero.
+class BenchFrontEnd final : public InputlessFrontEnd, public FrameClient {
  public:
   explicit BenchFrontEnd(Platform& platform) : platform_(platform), loop_(platform.graphics, atlas_, *this) {}
 
@@ -75,17 +76,6 @@ class BenchFrontEnd final : public FrontEnd, public FrameClient {
     loop_.resize(innerW, innerH, devicePixelRatio);
   }
 
-  // No input reaches the benchmark's run: the scene steers the hero.
-  bool keyDown(std::string_view, bool) override { return false; }
-  void keyUp(std::string_view) override {}
-  void blur() override {}
-  bool pointerDown(int, double, double) override { return false; }
-  void pointerMove(int, double, double) override {}
-  void pointerUp(int) override {}
-  void uiClick(std::string_view, std::string_view, bool) override {}
-  void pauseButton() override {}
-  void visibilityHidden() override {}
-  void firstPointerPress() override {}
 
   // Between frames: a fresh scene every SCENE_FRAMES frames, otherwise the
   // last frame's kills, aged effects and collected gems put back.
