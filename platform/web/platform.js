@@ -92,10 +92,12 @@ class WebPlatform {
     this.handles = new Map();  // element -> handle, so one element has one handle
     this.freeHandles = [];
     this.found = new Map();    // root handle -> handles findAction gave out inside it
-    // Elements that may have scrolled since scrollTop last reset them.
-    // Setting scrollTop lays the page out on the spot, so an element that
-    // has not scrolled is left alone: a new screen is then laid out once,
-    // with the frame, instead of once more in the middle of building it.
+    // Elements that have ever scrolled. Setting scrollTop lays the page out
+    // on the spot, so an element that never scrolled (the overlay at
+    // start-up) is left alone: its first screen is laid out once, with the
+    // first frame. Once an element has scrolled it is always reset: a scroll
+    // event arrives only with the next frame, so "scrolled since the last
+    // reset" could miss a scroll made just before a click.
     this.scrolled = new WeakSet();
     document.addEventListener('scroll', (e) => {
       if (e.target instanceof Element) this.scrolled.add(e.target);
@@ -288,9 +290,7 @@ class WebPlatform {
   setStyle(h, p, pl, v, vl) { this.elements[h]?.style.setProperty(this.text(p, pl), this.text(v, vl)); }
   scrollTop(h) {
     const el = this.elements[h];
-    if (!el || !this.scrolled.has(el)) return;
-    this.scrolled.delete(el);
-    el.scrollTop = 0;
+    if (el && this.scrolled.has(el)) el.scrollTop = 0;
   }
 
   append(parent, tp, tl, cp, cl, hp, hl) {

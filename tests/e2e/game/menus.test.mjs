@@ -146,6 +146,9 @@ test('a new screen opens at its top, even after the last one was scrolled down',
   }));
   assert.ok(scrolled > 0, 'the Forge is taller than this window');
   await page.click('#ui [data-act="menu"]');
+  assert.equal(await page.evaluate(() => document.getElementById('ui').scrollTop), 0);
+  // This click scrolls the menu to bring the button into view first, in the
+  // same frame: the next screen must still open at its top.
   await page.click('#ui [data-act="heroes"]');
   assert.equal(await page.evaluate(() => document.getElementById('ui').scrollTop), 0);
   assert.deepEqual(problems, []);
