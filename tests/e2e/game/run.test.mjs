@@ -120,8 +120,13 @@ test('pausing by key, button and a hidden page; giving up; results; banked gold 
     await page.click('#ui [data-act="resume"]');
     assert.ok(await overlayHidden(page));
     const { timer } = await hud(page);
-    // The timer text changes when the whole second does; two of them pass.
-    await page.clock.runFor(2000);
+    // The timer text changes when the whole second does. A level-up may
+    // pause the run on the way: it is chosen, and the clock runs on.
+    const levelUp = page.locator('#ui .levelup');
+    for (let ran = 0; ran < 4000 && (await hud(page)).timer === timer; ran += 500) {
+      if (await levelUp.isVisible()) await page.keyboard.press('1');
+      await page.clock.runFor(500);
+    }
     assert.notEqual((await hud(page)).timer, timer, 'running again');
   };
 
