@@ -89,7 +89,10 @@ test('a first run: the HUD, moving by keys and by dragging, and level-ups chosen
   assert.ok(await overlayHidden(page));
   await page.clock.runFor(2000);  // the HUD shows the change at the next frame
   assert.equal(loadoutTotal(await hud(page)), loadoutTotal(atFirst) + 1);
-  assert.ok(timerSeconds((await hud(page)).timer) < timerSeconds(atFirst.timer), 'the run goes on');
+  // It went on: its clock moved, or it collected enough for the next level
+  // (which may come within that time with a lucky seed).
+  const nextLevelUp = await page.locator('#ui .levelup').isVisible();
+  assert.ok(nextLevelUp || timerSeconds((await hud(page)).timer) < timerSeconds(atFirst.timer), 'the run goes on');
 
   await runUntilVisible(page, '#ui .levelup', { limitMs: 90_000 });
   assert.equal(await text(page, '#ui .levelup h2'), 'Level 3!');
