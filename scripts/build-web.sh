@@ -8,6 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
+# Packaging copies the page's fonts out of node_modules (npm's lockfile).
+if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+  npm ci --no-audit --no-fund --loglevel=error
+fi
 
 # Emscripten's JavaScript optimizer needs Debian's acorn module.
 export NODE_PATH=/usr/share/nodejs

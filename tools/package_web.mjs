@@ -7,11 +7,15 @@
 //                              layer and the WebAssembly binary as base64,
 //                              in one module script
 //   assets/index-C0A3utCt.css  the style sheet
+//   assets/fredoka-latin-*.woff2, *.woff
+//                              the Fredoka faces of weights 600 and 700, from
+//                              the npm package @fontsource/fredoka (npm ci);
+//                              the style sheet names them relative to itself
 //
 // Usage: node tools/package_web.mjs --module <build>/<name>.js --out <folder>
 // (the binary <build>/<name>.wasm sits beside the module).
 import { existsSync } from 'node:fs';
-import { copyFile, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { copyFile, mkdir, readFile, rm, stat, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -19,6 +23,14 @@ const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const SCRIPT = 'assets/index-CrsF42AR.js';
 const STYLE = 'assets/index-C0A3utCt.css';
 const ICONS = ['icon-192.png', 'icon-512.png'];
+const FONT_PACKAGE = 'node_modules/@fontsource/fredoka/files';
+// Fixed served name under assets/ <- the package's file.
+const FONTS = [
+  ['fredoka-latin-600-normal-C4zohCW5.woff2', 'fredoka-latin-600-normal.woff2'],
+  ['fredoka-latin-600-normal-CcrEjrB4.woff', 'fredoka-latin-600-normal.woff'],
+  ['fredoka-latin-700-normal-BOIZVyIN.woff2', 'fredoka-latin-700-normal.woff2'],
+  ['fredoka-latin-700-normal-C8FeHd3X.woff', 'fredoka-latin-700-normal.woff'],
+];
 
 function parseArgs(argv) {
   const args = {};
@@ -43,6 +55,13 @@ async function main() {
   for (const file of [SCRIPT, STYLE]) {
     if (!page.includes(`"./${file}"`)) throw new Error(`web/index.html does not refer to ./${file}`);
   }
+  const style = await readFile(path.join(ROOT, 'ui/style.css'), 'utf8');
+  for (const [name, from] of FONTS) {
+    if (!style.includes(`"./${name}"`)) throw new Error(`ui/style.css does not refer to ./${name}`);
+    if (!existsSync(path.join(ROOT, FONT_PACKAGE, from))) {
+      throw new Error(`no ${FONT_PACKAGE}/${from}: install the page's packages first (npm ci)`);
+    }
+  }
 
   const script = `${glue}\n${platform}\nboot(createOrvalith, "${wasm.toString('base64')}");\n`;
 
@@ -50,7 +69,8 @@ async function main() {
   await mkdir(path.join(out, 'assets'), { recursive: true });
   await writeFile(path.join(out, 'index.html'), page);
   await writeFile(path.join(out, SCRIPT), script);
-  await copyFile(path.join(ROOT, 'ui/style.css'), path.join(out, STYLE));
+  await writeFile(path.join(out, STYLE), style);
+  for (const [name, from] of FONTS) await copyFile(path.join(ROOT, FONT_PACKAGE, from), path.join(out, 'assets', name));
   await copyFile(path.join(ROOT, 'web/manifest.webmanifest'), path.join(out, 'manifest.webmanifest'));
   const missing = [];
   for (const icon of ICONS) {
@@ -59,9 +79,12 @@ async function main() {
     else missing.push(icon);
   }
 
+  let fontBytes = 0;
+  for (const [name] of FONTS) fontBytes += (await stat(path.join(out, 'assets', name))).size;
   const kib = (n) => `${(n / 1024).toFixed(1)} KiB`;
   console.log(`package_web: ${path.relative(ROOT, out) || '.'}: module script ${kib(script.length)} ` +
-              `(binary ${kib(wasm.length)})`);
+              `(binary ${kib(wasm.length)}), style sheet ${Buffer.byteLength(style)} bytes, ` +
+              `fonts ${fontBytes} bytes`);
   if (missing.length) console.log(`package_web: no ${missing.join(', ')} in web/ yet; the page has no such icons`);
 }
 
