@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "progress/overflowing_numbers.h"
+#include "progress/browser_json.h"
 
 namespace orvalith {
 namespace {
@@ -22,7 +22,7 @@ TEST(OverflowingNumbers, BecomeNullAndNothingElseChanges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
-    EXPECT_EQ(overflowingNumbersAsNull(c.in), c.out);
+    EXPECT_EQ(asStrictJson(c.in), c.out);
   }
 }
 
