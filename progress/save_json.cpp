@@ -18,7 +18,8 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
-#include <unordered_map>
+#include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -59,22 +60,19 @@ Json number(double x) {
 
 // The members of one object while it is parsed. A repeated name keeps its
 // first place and takes its last value, as in the browser. Small objects
-// are searched by scanning; past a few members a hash index takes over.
+// are searched by scanning; past a few members an open-addressing index of
+// positions (a flat table, no allocation per member) takes over.
 class MemberList {
  public:
   void put(std::string name, Json value) {
-    const std::size_t at = find(name);
+    const std::size_t hash = std::hash<std::string_view>{}(name);
+    const std::size_t at = find(name, hash);
     if (at < members_.size()) {
       members_[at].second = std::move(value);
       return;
     }
-    if (!index_.empty() || members_.size() == SCAN_LIMIT) {
-      if (index_.empty()) {
-        for (std::size_t i = 0; i < members_.size(); ++i) index_.emplace(members_[i].first, i);
-      }
-      index_.emplace(name, members_.size());
-    }
     members_.emplace_back(std::move(name), std::move(value));
+    if (!slots_.empty() || members_.size() > SCAN_LIMIT) index(members_.size() - 1, hash);
   }
 
   // The object, its list allocated once: growing it member by member would
@@ -91,19 +89,42 @@ class MemberList {
  private:
   static constexpr std::size_t SCAN_LIMIT = 8;
 
-  std::size_t find(const std::string& name) const {
-    if (!index_.empty()) {
-      const auto it = index_.find(name);
-      return it == index_.end() ? members_.size() : it->second;
+  // The position of the member with this name, or members_.size().
+  std::size_t find(const std::string& name, std::size_t hash) const {
+    if (slots_.empty()) {
+      for (std::size_t i = 0; i < members_.size(); ++i) {
+        if (members_[i].first == name) return i;
+      }
+      return members_.size();
     }
-    for (std::size_t i = 0; i < members_.size(); ++i) {
-      if (members_[i].first == name) return i;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t s = hash & mask; slots_[s] != 0; s = (s + 1) & mask) {
+      if (members_[slots_[s] - 1].first == name) return slots_[s] - 1;
     }
     return members_.size();
   }
 
+  // Adds the member at `position` to the index, kept at most half full.
+  void index(std::size_t position, std::size_t hash) {
+    if (2 * members_.size() > slots_.size()) {
+      slots_.assign(std::max<std::size_t>(4 * SCAN_LIMIT, 2 * slots_.size()), 0);
+      for (std::size_t i = 0; i < members_.size(); ++i) {
+        place(i, i == position ? hash : std::hash<std::string_view>{}(members_[i].first));
+      }
+      return;
+    }
+    place(position, hash);
+  }
+
+  void place(std::size_t position, std::size_t hash) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t s = hash & mask;
+    while (slots_[s] != 0) s = (s + 1) & mask;
+    slots_[s] = position + 1;
+  }
+
   std::vector<std::pair<std::string, Json>> members_;
-  std::unordered_map<std::string, std::size_t> index_;
+  std::vector<std::size_t> slots_;  // position + 1 of a member, 0 when free
 };
 
 // Builds the parsed value from the parser's events.
