@@ -8,9 +8,6 @@
 namespace orvalith {
 
 namespace {
-// 10:00 is when the Warlord arrives: the stored best time stops there, while
-// the minutes spent fighting him still earn their bonus.
-constexpr double BEST_TIME_CAP = 600;
 constexpr double WIN_BONUS = 250;
 constexpr double WIN_SCORE = 2000;
 }  // namespace
@@ -51,7 +48,7 @@ RunResults applyRunRewards(SaveRecord& save, const RunOutcome& run, bool daily, 
       // carried belonged to yesterday.
       save.daily.key = std::string(todayKey);
       save.daily.best = 0;
-      save.dailyExtra = nlohmann::ordered_json::object();
+      save.dailyExtra = {};
     }
     if (score > save.daily.best) {
       save.daily.best = score;

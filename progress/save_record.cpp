@@ -41,14 +41,17 @@ void SaveRecord::resetToDefaults() {
   heroes = d.heroes;
   hero = d.hero;
   best = d.best;
+  bestExtra = d.bestExtra;
   daily = d.daily;
+  dailyExtra = d.dailyExtra;
   runs = d.runs;
   wins = d.wins;
   // Assigned member by member into the same object: a run in progress holds
   // a pointer to it and must see the reset values.
   settings = d.settings;
-  // The *Extra members are deliberately untouched: the defaults do not have
-  // them, so they belong to whoever wrote them and go back out unchanged.
+  settingsExtra = d.settingsExtra;
+  // extra stays: the defaults have no such members, so they belong to
+  // whoever wrote them and go back out unchanged.
 }
 
 SaveRecord loadSave(Storage& storage) {

@@ -9,8 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/storage.h"
 #include "sim/content.h"
 #include "sim/settings.h"
@@ -18,9 +16,21 @@
 namespace orvalith {
 
 inline constexpr const char* SAVE_KEY = "orvalith.save.v1";
+// 10:00 is when the Warlord arrives: the stored best time stops there.
+inline constexpr double BEST_TIME_CAP = 600;
+
+// Members of one stored JSON object that the record does not know, in stored
+// order, as their compact JSON text: `"name":value` pairs joined by commas,
+// without the braces. Only the loader fills it (and never with a name the
+// record knows in that object); the writer puts it back after the known
+// members of the same object. Text keeps the JSON library out of every
+// layer that uses the record, and makes writing it back a plain copy.
+struct UnknownMembers {
+  std::string json;
+};
 
 struct SaveBest {
-  double time = 0;  // longest survival in seconds, never stored above 600
+  double time = 0;  // longest survival in seconds, 0 to BEST_TIME_CAP
   double kills = 0;
   double level = 0;
 };
@@ -35,6 +45,7 @@ struct SaveRecord {
   double gold = 0;
   // Forge upgrade id to level, in stored order; a missing id is level 0.
   // Ids that no upgrade has are kept so they are written back unchanged.
+  // A loaded level of an upgrade is a whole number from 0 to its max.
   std::vector<std::pair<std::string, double>> forge;
   std::vector<std::string> heroes{"kael"};  // unlocked, in order of unlocking
   std::string hero = "kael";                // chosen for ordinary runs
@@ -44,12 +55,12 @@ struct SaveRecord {
   double wins = 0;
   Settings settings;
 
-  // Members the record does not know, kept in their stored order and
-  // written back after the known ones of the same object.
-  nlohmann::ordered_json extra = nlohmann::ordered_json::object();
-  nlohmann::ordered_json bestExtra = nlohmann::ordered_json::object();
-  nlohmann::ordered_json dailyExtra = nlohmann::ordered_json::object();
-  nlohmann::ordered_json settingsExtra = nlohmann::ordered_json::object();
+  // Members the record does not know, at the top level and inside best,
+  // daily and settings.
+  UnknownMembers extra;
+  UnknownMembers bestExtra;
+  UnknownMembers dailyExtra;
+  UnknownMembers settingsExtra;
 
   double forgeLevel(std::string_view id) const;
   void setForgeLevel(std::string_view id, double level);
@@ -57,7 +68,9 @@ struct SaveRecord {
   ForgeLevels forgeLevels() const;
   bool ownsHero(std::string_view id) const;
   // Every member the defaults have returns to its default, in place (holders
-  // of the record or its settings see the reset); unknown members stay.
+  // of the record or its settings see the reset). best, daily and settings
+  // are left with their default members only; unknown members at the top
+  // level stay, since they may belong to another program.
   void resetToDefaults();
 };
 
@@ -68,11 +81,15 @@ SaveRecord loadSave(Storage& storage);
 void storeSave(const SaveRecord& record, Storage& storage);
 // The compact JSON text that storeSave writes.
 std::string saveToJson(const SaveRecord& record);
-// Anything but a JSON object gives the defaults. Within one, a member of the
+// Reads any text the browser's JSON reader accepts; anything else, or
+// anything but a JSON object, gives the defaults. Within one, a member of the
 // wrong JSON type, or a number a double cannot hold, reads as that member's
 // default, so stored text can neither crash the game nor carry NaN into it;
 // a forge level that is no finite number, or a hero id that is no text, is
-// dropped from its list.
+// dropped from its list. Values no play could store are brought into range:
+// negative gold, runs, wins and bests read as 0, a best time above 600 as
+// 600, and a Forge level as the nearest whole level from 0 to the upgrade's
+// max. Time and memory are linear in the text's length.
 SaveRecord saveFromJson(std::string_view text);
 
 }  // namespace orvalith

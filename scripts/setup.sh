@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(g++ cmake make googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev
           emscripten chromium)
+# clang with its runtime libraries for libFuzzer and the sanitizers.
+packages+=(clang libclang-rt-14-dev)
 # Node.js and npm come with the machine (a newer Node than Debian's); take
 # Debian's only where there is none, since the two packagings conflict.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

@@ -93,7 +93,7 @@ TEST(RunRewards, DailyEndingOnANewDayReplacesYesterdaysBest) {
   EXPECT_EQ(res.dailyScore, 150);
   EXPECT_EQ(save.daily.key, TODAY);
   EXPECT_EQ(save.daily.best, 150);
-  EXPECT_TRUE(save.dailyExtra.empty());
+  EXPECT_TRUE(save.dailyExtra.json.empty());
 }
 
 TEST(RunRewards, OrdinaryRunLeavesTheDailyRecordAlone) {

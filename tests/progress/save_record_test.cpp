@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/test/memory_storage.h"
 #include "progress/save_record.h"
 
@@ -64,6 +66,10 @@ TEST(SaveRecordLoad, OverlaysSubObjectsAndTakesTheRestWhole) {
       {R"({"forge":{"revive":1,"power":3}})", R"({"forge":{"revive":1,"power":3}})"},
       // no version test
       {R"({"v":7})", R"({"v":7})"},
+      // a repeated member keeps its first place and takes its last value,
+      // a sub-object whole
+      {R"({"best":{"kills":4},"gold":1,"best":{"time":3},"gold":2})", R"({"gold":2,"best":{"time":3}})"},
+      {R"({"z":1,"y":2,"z":3})", R"({"z":3,"y":2})"},
   };
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -127,8 +133,65 @@ TEST(SaveRecordLoad, DeepNestingInAnUnknownMemberCannotCrash) {
   const std::string text = R"({"x":)" + std::string(depth, '[') + std::string(depth, ']') + R"(,"gold":5})";
   const SaveRecord r = saveFromJson(text);
   EXPECT_EQ(r.gold, 5);
-  EXPECT_TRUE(r.extra.contains("x"));
-  EXPECT_FALSE(saveToJson(r).empty());
+  const std::string written = saveToJson(r);
+  EXPECT_NE(written.find(R"("x":[[[)"), std::string::npos);
+  EXPECT_TRUE(Json::accept(written));
+}
+
+// Saves no play could write, each kept readable with everything else in it.
+TEST(SaveRecordLoad, HostileValuesAreReadAsTheNearestSoundOnes) {
+  struct Case {
+    const char* guards;
+    const char* stored;
+    const char* expectedPatch;  // over the defaults
+  };
+  const Case cases[] = {
+      {"a lone escaped surrogate in an unknown member loses nothing else", R"({"gold":500,"note":"a\ud800b"})",
+       R"({"gold":500,"note":"a\ufffdb"})"},
+      {"a lone low surrogate in a known text", R"({"hero":"\uDC00x","gold":5})", R"({"hero":"\ufffdx","gold":5})"},
+      {"a surrogate pair in reversed order", R"({"s":"\udc00\ud800"})", R"({"s":"\ufffd\ufffd"})"},
+      {"a high surrogate followed by a whole pair", R"({"s":"\ud800\ud83d\ude00"})", R"({"s":"\ufffd\ud83d\ude00"})"},
+      {"a lone surrogate in a member name", R"({"best":{"\ud800":1}})", R"({"best":{"\ufffd":1}})"},
+      {"an escaped backslash before u is no escape", R"({"s":"\\ud800"})", R"({"s":"\\ud800"})"},
+      {"Forge levels out of range or between levels",
+       R"({"forge":{"growth":1e308,"power":-5,"health":2.5,"speed":2.4,"revive":7,"rune":-3}})",
+       R"({"forge":{"growth":5,"power":0,"health":3,"speed":2,"revive":1,"rune":-3}})"},
+      {"negative counts and bests",
+       R"({"gold":-500,"runs":-1,"wins":-2,"best":{"time":-5,"kills":-3,"level":-4},"daily":{"key":"k","best":-6}})",
+       R"({"daily":{"key":"k"}})"},
+      {"a best time beyond the Warlord's arrival", R"({"best":{"time":1e308}})", R"({"best":{"time":600}})"},
+      {"huge counts stay as stored", R"({"gold":1e308,"runs":1e300,"best":{"kills":1e308}})",
+       R"({"gold":1e308,"runs":1e300,"best":{"kills":1e308}})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.guards);
+    EXPECT_EQ(loadedText(c.stored), defaultsWith(c.expectedPatch));
+  }
+  EXPECT_EQ(saveFromJson(R"({"forge":{"growth":1e308}})").forgeLevels()[static_cast<int>(ForgeId::Growth)], 5);
+}
+
+// Wide objects, where members are found through a hash index rather than a
+// scan: the order, repeated names and the text itself survive.
+TEST(SaveRecordJson, ABigSaveComesBackExactly) {
+  std::string forge = R"("power":2)";
+  std::string best = R"("time":61,"kills":9,"level":3)";
+  std::string top;
+  for (int i = 0; i < 60000; ++i) {
+    const std::string n = std::to_string(i);
+    if (i % 50 == 0) forge += ",\"rune" + n + "\":" + n;
+    if (i % 50 == 1) best += ",\"b" + n + "\":[" + n + ",{\"t\":\"" + n + "\"}]";
+    top += ",\"k" + n + "\":" + (i % 3 ? n : "{\"n\":" + n + ",\"s\":\"caf\xC3\xA9\"}");
+  }
+  const std::string text = R"({"v":1,"gold":12,"forge":{)" + forge + R"(},"heroes":["kael"],"hero":"kael","best":{)" +
+                           best + R"(},"daily":{"key":"","best":0},"runs":1,"wins":0,)" +
+                           R"("settings":{"sound":true,"music":true,"shake":true,"numbers":true})" + top + "}";
+  EXPECT_EQ(loadedText(text), text);
+
+  // A repeated name far down a wide object takes its first place.
+  const std::string repeated = text.substr(0, text.size() - 1) + R"(,"k500":"last","rune1000":1})";
+  std::string expected = text.substr(0, text.size() - 1) + R"(,"rune1000":1})";
+  expected.replace(expected.find(R"("k500":500,)"), 10, R"("k500":"last")");
+  EXPECT_EQ(loadedText(repeated), expected);
 }
 
 TEST(SaveRecord, ForgeLevelsFollowTheTableAndUnknownIdsStay) {
@@ -143,7 +206,7 @@ TEST(SaveRecord, ForgeLevelsFollowTheTableAndUnknownIdsStay) {
   EXPECT_FALSE(r.ownsHero("lyra"));
 }
 
-TEST(SaveRecord, ResetRestoresDefaultsInPlaceAndKeepsUnknownMembers) {
+TEST(SaveRecord, ResetRestoresDefaultsInPlaceAndKeepsOnlyTopLevelUnknownMembers) {
   SaveRecord r = saveFromJson(
       R"({"v":3,"gold":900,"forge":{"power":5,"ancient":1},"heroes":["kael","brann"],"hero":"brann",)"
       R"("best":{"time":600,"kills":9,"level":4,"at":1},"daily":{"key":"2026-12-13","best":70,"n":2},)"
@@ -153,7 +216,8 @@ TEST(SaveRecord, ResetRestoresDefaultsInPlaceAndKeepsUnknownMembers) {
   EXPECT_EQ(&r.settings, runSettings);
   EXPECT_TRUE(runSettings->shake);
   EXPECT_TRUE(runSettings->numbers);
-  EXPECT_EQ(saveToJson(r), defaultsWith(R"({"best":{"at":1},"daily":{"n":2},"settings":{"vol":1},"cloud":"c"})"));
+  // best, daily and settings hold exactly their default members again.
+  EXPECT_EQ(saveToJson(r), defaultsWith(R"({"cloud":"c"})"));
 }
 
 TEST(SaveRecordStore, RefusingStorageKeepsTheGameGoing) {

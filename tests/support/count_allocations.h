@@ -11,10 +11,13 @@ namespace orvalith::testing {
 inline long allocations = 0;
 }  // namespace orvalith::testing
 
-void* operator new(std::size_t n) {
+// None of these is inlined: where GCC sees the malloc() inside one next to a
+// call of the other, it takes the pair for a mismatch
+// (-Wmismatched-new-delete).
+[[gnu::noinline]] void* operator new(std::size_t n) {
   ++orvalith::testing::allocations;
   if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }

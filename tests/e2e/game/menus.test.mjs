@@ -154,3 +154,30 @@ test('a new screen opens at its top, even after the last one was scrolled down',
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+test('a hostile save keeps everything the game can read, and what it stores next is in range', async () => {
+  // The browser's JSON writer escapes a lone surrogate as "\ud800"; the
+  // record must not be thrown away over it.
+  const { context, page, problems } = await openGame(site, {
+    save: saveRecord({
+      gold: 500, forge: { growth: 1e308, power: -5 }, best: { time: 1e308, kills: -3, level: 2 }, note: 'a\ud800b',
+    }),
+  });
+  assert.equal(await goldPill(page), '500');
+  await page.click('#ui [data-act="forge"]');
+  assert.equal((await forgeCard(page, 'growth')).pips, 5);
+  assert.equal((await forgeCard(page, 'power')).pips, 0);
+
+  await page.click('#ui [data-act="menu"]');
+  await page.click('#ui [data-act="settings"]');
+  await page.click('#ui [data-act="toggle"][data-arg="music"]');
+  assert.deepEqual(await storedSave(page), saveRecord({
+    gold: 500,
+    forge: { growth: 5, power: 0 },
+    best: { time: 600, kills: 0, level: 2 },
+    settings: { ...ALL_ON, music: false },
+    note: 'a\ufffdb',
+  }));
+  assert.deepEqual(problems, []);
+  await context.close();
+});

@@ -1,4 +1,4 @@
-#include "progress/overflowing_numbers.h"
+#include "progress/browser_json.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -45,9 +45,33 @@ bool overflows(std::string_view token) {
   return std::isinf(std::strtod(copy.c_str(), nullptr));
 }
 
+int hexValue(char c) {
+  if (isDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+constexpr std::size_t ESCAPE_LENGTH = 6;  // \uXXXX
+
+// The UTF-16 code unit of the \uXXXX escape at s[i], or -1 when there is none.
+int escapedUnit(std::string_view s, std::size_t i) {
+  if (i + ESCAPE_LENGTH > s.size() || s[i] != '\\' || s[i + 1] != 'u') return -1;
+  int unit = 0;
+  for (std::size_t k = i + 2; k < i + ESCAPE_LENGTH; ++k) {
+    const int h = hexValue(s[k]);
+    if (h < 0) return -1;
+    unit = unit * 16 + h;
+  }
+  return unit;
+}
+
+bool isHighSurrogate(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
 }  // namespace
 
-std::string overflowingNumbersAsNull(std::string_view text) {
+std::string asStrictJson(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   bool inString = false;
@@ -55,6 +79,17 @@ std::string overflowingNumbersAsNull(std::string_view text) {
   while (i < text.size()) {
     const char c = text[i];
     if (inString) {
+      const int unit = escapedUnit(text, i);
+      if (isHighSurrogate(unit) && isLowSurrogate(escapedUnit(text, i + ESCAPE_LENGTH))) {
+        out.append(text.substr(i, 2 * ESCAPE_LENGTH));
+        i += 2 * ESCAPE_LENGTH;
+        continue;
+      }
+      if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+        out += "\\ufffd";
+        i += ESCAPE_LENGTH;
+        continue;
+      }
       if (c == '\\' && i + 1 < text.size()) {
         out.append(text.substr(i, 2));
         i += 2;

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "progress/overflowing_numbers.h"
+#include "progress/browser_json.h"
 
 namespace orvalith {
 namespace {
 
-TEST(OverflowingNumbers, BecomeNullAndNothingElseChanges) {
+TEST(BrowserJson, OverflowingNumbersAndLoneSurrogatesAreMendedAndNothingElseChanges) {
   const std::string longInteger(400, '9');
   struct Case {
     std::string in, out;
@@ -19,10 +19,16 @@ TEST(OverflowingNumbers, BecomeNullAndNothingElseChanges) {
       {R"({"s":"1e999 \" 1e999 \\","t":1e999})", R"({"s":"1e999 \" 1e999 \\","t":null})"},
       // malformed literals stay, so the text stays unreadable
       {"[01e999,1.e999,1e999e1,-e999]", "[01e999,1.e999,1e999e1,-e999]"},
+      // lone surrogate escapes inside strings become U+FFFD, pairs stay
+      {R"(["\ud800","\uDC00\uD800","\ud83d\ude00","\ud800\ud83d\ude00"])",
+       R"(["\ufffd","\ufffd\ufffd","\ud83d\ude00","\ufffd\ud83d\ude00"])"},
+      // an escaped backslash before u, a short escape and text outside
+      // strings are no escapes to mend
+      {R"(["\\ud800","\ud80x",x\ud800])", R"(["\\ud800","\ud80x",x\ud800])"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
-    EXPECT_EQ(overflowingNumbersAsNull(c.in), c.out);
+    EXPECT_EQ(asStrictJson(c.in), c.out);
   }
 }
 
