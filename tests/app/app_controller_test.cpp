@@ -9,7 +9,7 @@
 #include "platform/test/fake_document.h"
 #include "platform/test/memory_storage.h"
 #include "platform/test/recording_graphics.h"
-#include "progress/app_controller.h"
+#include "app/app_controller.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace orvalith::testing {

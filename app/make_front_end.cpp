@@ -2,7 +2,7 @@
 // the synthesizer and the real UTC clock it needs, owned together.
 #include <memory>
 
-#include "progress/app_controller.h"
+#include "app/app_controller.h"
 #include "audio/synth.h"
 #include "sim/daily.h"
 

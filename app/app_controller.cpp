@@ -1,4 +1,4 @@
-#include "progress/app_controller.h"
+#include "app/app_controller.h"
 
 #include <cmath>
 #include <string>
