@@ -72,7 +72,7 @@ void AppController::persist() {
 
 void AppController::choose(int index) {
   if (!run_) return;
-  const OfferList& options = screens_->currentOptions();
+  const OfferList& options = screens_->dialogs().currentOptions();
   if (index < 0 || index >= options.count) return;
   // A copy: the run may raise its next list while applying this one, which
   // replaces the screens' current options.
@@ -104,7 +104,7 @@ StickPose AppController::stick() {
   return {s.active, s.ox, s.oy, s.x, s.y, Controls::RADIUS};
 }
 
-void AppController::refreshHud(Run& run) { screens_->updateHud(run); }
+void AppController::refreshHud(Run& run) { screens_->hud().update(run); }
 
 void AppController::startRun(bool daily) {
   synth_.unlock();
@@ -124,7 +124,7 @@ void AppController::startRun(bool daily) {
 
   if (save_.runs < HINTED_RUNS) {
     platform_.timers.after(HINT_DELAY_MS, [this] {
-      screens_->toast(platform_.environment.coarsePointer()
+      screens_->hud().toast(platform_.environment.coarsePointer()
                           ? "Drag anywhere to move. Your weapons attack on their own."
                           : "Move with WASD or the arrow keys. Your weapons attack on their own.");
     });
@@ -132,7 +132,7 @@ void AppController::startRun(bool daily) {
   if (daily) {
     std::string text = "Daily run: today's hero is ";
     text += cfg.hero->name;
-    platform_.timers.after(DAILY_TOAST_DELAY_MS, [this, text] { screens_->toast(text); });
+    platform_.timers.after(DAILY_TOAST_DELAY_MS, [this, text] { screens_->hud().toast(text); });
   }
 }
 
@@ -153,18 +153,18 @@ void AppController::endRun(bool win) {
 void AppController::pauseRequest() {
   if (!run_ || run_->over || run_->paused) return;
   run_->paused = true;
-  screens_->showPause();
+  screens_->dialogs().showPause();
 }
 
 void AppController::RunEventsToUi::levelUp(const OfferList& offers) {
-  app_.screens_->showLevelUp(offers, *app_.run_);
+  app_.screens_->dialogs().showLevelUp(offers, *app_.run_);
 }
 
 void AppController::RunEventsToUi::toast(std::string_view text, const char* icon) {
-  app_.screens_->toast(text, icon);
+  app_.screens_->hud().toast(text, icon);
 }
 
-void AppController::RunEventsToUi::boss(const char* name) { app_.screens_->setBoss(name); }
+void AppController::RunEventsToUi::boss(const char* name) { app_.screens_->hud().setBoss(name); }
 
 void AppController::RunEventsToUi::end(bool win) {
   AppController& app = app_;
@@ -172,7 +172,7 @@ void AppController::RunEventsToUi::end(bool win) {
 }
 
 void AppController::RunEventsToUi::revive() {
-  app_.screens_->toast("Second Wind! You are back on your feet.", "heal");
+  app_.screens_->hud().toast("Second Wind! You are back on your feet.", "heal");
 }
 
 }  // namespace orvalith

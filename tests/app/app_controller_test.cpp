@@ -162,7 +162,7 @@ TEST(AppController, APendingLevelUpIsNeverCoveredByThePauseDialog) {
   orvalith::Run* run = a.app->currentRun();
   run->pendingLevels = 1;
   run->paused = true;
-  a.app->screens().showLevelUp(run->rollOptions(), *run);
+  a.app->screens().dialogs().showLevelUp(run->rollOptions(), *run);
   a.app->visibilityHidden();
   a.app->keyDown("Escape", false);
   EXPECT_EQ(a.uiClass(), "modal pop");
