@@ -98,16 +98,6 @@ void AppController::menu() {
   screens_->showMenu();
 }
 
-Movement AppController::movement() {
-  const MoveVector m = controls_.move();
-  return {m.x, m.y};
-}
-
-StickPose AppController::stick() {
-  const Stick& s = controls_.stick();
-  return {s.active, s.ox, s.oy, s.x, s.y, Controls::RADIUS};
-}
-
 void AppController::refreshHud(Run& run) { screens_->hud().update(run); }
 
 void AppController::startRun(bool daily) {

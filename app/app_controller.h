@@ -62,8 +62,8 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
 
   // FrameClient: what the frame loop asks each frame.
   Run* currentRun() override { return run_.get(); }
-  Movement movement() override;
-  StickPose stick() override;
+  Movement movement() override { return controls_.move(); }
+  Stick stick() override { return controls_.stick(); }
   void refreshHud(Run& run) override;
 
   void startRun(bool daily);

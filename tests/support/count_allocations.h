@@ -11,13 +11,13 @@ namespace orvalith::testing {
 inline long allocations = 0;
 }  // namespace orvalith::testing
 
-void* operator new(std::size_t n) {
+// None of the three is ever inlined: GCC would otherwise see malloc() or
+// free() on one side and operator new or delete on the other, and warn of a
+// mismatch that is not one.
+[[gnu::noinline]] void* operator new(std::size_t n) {
   ++orvalith::testing::allocations;
   if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
   throw std::bad_alloc();
 }
-// Never inlined: GCC would otherwise see free() called on a pointer from
-// operator new in the caller and warn of a mismatch that is not one (this
-// operator new is malloc).
 [[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }

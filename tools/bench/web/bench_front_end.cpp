@@ -100,14 +100,14 @@ class BenchFrontEnd final : public InputlessFrontEnd, public FrameClient {
   }
   // A thumb on the stick in the lower left corner, pushing the way the hero
   // goes, as on a touch screen: the overlay is drawn every frame.
-  StickPose stick() override {
-    StickPose s;
+  Stick stick() override {
+    Stick s;
     s.active = true;
-    s.ox = 2 * s.radius;
-    s.oy = innerH_ - 2 * s.radius;
+    s.ox = 2 * Stick::RADIUS;
+    s.oy = innerH_ - 2 * Stick::RADIUS;
     const Movement m = movement();
-    s.x = s.ox + m.x * s.radius;
-    s.y = s.oy + m.y * s.radius;
+    s.x = s.ox + m.x * Stick::RADIUS;
+    s.y = s.oy + m.y * Stick::RADIUS;
     return s;
   }
   void refreshHud(Run& run) override { hud_->update(run); }
