@@ -6,22 +6,11 @@
 // and the screens, and answers by forwarding to them.
 #pragma once
 
+#include "render/run_input.h"
+
 namespace orvalith {
 
 class Run;
-
-// The movement vector the run is stepped with: length 0..1, y down.
-struct Movement {
-  double x = 0, y = 0;
-};
-
-// The virtual stick as the overlay draws it, in window CSS pixels.
-struct StickPose {
-  bool active = false;
-  double ox = 0, oy = 0;  // centre
-  double x = 0, y = 0;    // the steering pointer
-  double radius = 56;     // the base's radius; the knob stays within it
-};
 
 class FrameClient {
  public:
@@ -37,9 +26,9 @@ class FrameClient {
   // that step the run, just before the step.
   virtual Movement movement() = 0;
 
-  // The stick to draw over the world (Controls::stick() and its radius).
-  // Asked only in frames that show an unpaused run, after the world is drawn.
-  virtual StickPose stick() = 0;
+  // The stick to draw over the world (Controls::stick()). Asked only in
+  // frames that show an unpaused run, after the world is drawn.
+  virtual Stick stick() = 0;
 
   // Refresh the heads-up display from the run (Screens::updateHud). Called
   // once per frame that shows a run, paused or not, after the stick overlay.

@@ -77,21 +77,21 @@ void FrameLoop::drawStickOverlay(Canvas2D& ctx, const Run& run) {
   // The step may just have paused the run (a level-up), so this is checked
   // after it.
   if (run.paused) return;
-  const StickPose s = client_.stick();
+  const Stick s = client_.stick();
   if (!s.active) return;
   // Pointer positions are CSS pixels, so no zoom and no camera here.
   ctx.setTransform(display_.dpr, 0, 0, display_.dpr, 0, 0);
   ctx.setGlobalAlpha(0.35);
   ctx.setFillColor("#ffffff");
   ctx.beginPath();
-  ctx.arc(s.ox, s.oy, s.radius, 0, FULL_TURN);
+  ctx.arc(s.ox, s.oy, Stick::RADIUS, 0, FULL_TURN);
   ctx.fill();
 
   // The knob stops at the base's rim however far the finger goes.
   const double dx = s.x - s.ox;
   const double dy = s.y - s.oy;
   const double d = std::sqrt(dx * dx + dy * dy);
-  const double k = d > s.radius ? s.radius / d : 1;
+  const double k = d > Stick::RADIUS ? Stick::RADIUS / d : 1;
   ctx.setGlobalAlpha(0.8);
   ctx.setFillColor("#5cbde0");
   ctx.beginPath();

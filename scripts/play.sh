@@ -8,10 +8,6 @@ cd "$(dirname "$0")/.."
 
 port="${1:-8080}"
 scripts/build-web.sh
-if [ ! -f dist/index.html ]; then
-  echo "play: nothing to play yet: dist/ was not built (see above)" >&2
-  exit 1
-fi
 
 url="http://127.0.0.1:${port}/"
 echo "play: open ${url}"

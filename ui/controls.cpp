@@ -2,8 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace orvalith {
+
+namespace {
+
+// The movement keys by lower-cased key value; bit i of the held set stands
+// for MOVE_KEYS[i]. Each direction has two keys, and holding both counts once.
+constexpr std::string_view MOVE_KEYS[] = {"a", "arrowleft", "d", "arrowright", "w", "arrowup", "s", "arrowdown"};
+constexpr unsigned LEFT = 0x03, RIGHT = 0x0c, UP = 0x30, DOWN = 0xc0;
+
+// The key's bit, or 0 for a key that does not move the hero.
+unsigned keyBit(std::string_view key) {
+  const std::string lower = lowerKey(key);
+  for (unsigned i = 0; i < std::size(MOVE_KEYS); ++i) {
+    if (lower == MOVE_KEYS[i]) return 1u << i;
+  }
+  return 0;
+}
+
+}  // namespace
 
 std::string lowerKey(std::string_view key) {
   std::string out(key);
@@ -20,20 +39,23 @@ bool Controls::keyDown(std::string_view key) {
     onPause();
     return false;
   }
-  keys_.insert(lowerKey(key));
+  keys_ |= keyBit(key);
   return key.substr(0, 5) == "Arrow" || key == " ";
 }
 
 void Controls::keyUp(std::string_view key) {
-  // Looked up lower-cased, so a key pressed with Shift and released without
-  // it (or the reverse) is still removed.
-  const std::string lower = lowerKey(key);
-  const auto it = keys_.find(lower);
-  if (it != keys_.end()) keys_.erase(it);
+  // Lower-cased like the press, so a key pressed with Shift and released
+  // without it (or the reverse) is still released.
+  keys_ &= ~keyBit(key);
+}
+
+bool Controls::held(std::string_view key) const {
+  const unsigned bit = keyBit(key);
+  return bit != 0 && (keys_ & bit) != 0;
 }
 
 void Controls::blur() {
-  keys_.clear();
+  keys_ = 0;
   release();
 }
 
@@ -70,12 +92,12 @@ void Controls::release() {
   stick_.id = -1;
 }
 
-MoveVector Controls::move() const {
+Movement Controls::move() const {
   double x = 0, y = 0;
-  if (held("a") || held("arrowleft")) x -= 1;
-  if (held("d") || held("arrowright")) x += 1;
-  if (held("w") || held("arrowup")) y -= 1;
-  if (held("s") || held("arrowdown")) y += 1;
+  if (keys_ & LEFT) x -= 1;
+  if (keys_ & RIGHT) x += 1;
+  if (keys_ & UP) y -= 1;
+  if (keys_ & DOWN) y += 1;
   if (x != 0 || y != 0) {
     // The movement feeds the simulation, so only sqrt (exact everywhere) is
     // used for lengths, never hypot.
@@ -87,7 +109,7 @@ MoveVector Controls::move() const {
   const double dy = stick_.y - stick_.oy;
   const double d = std::sqrt(dx * dx + dy * dy);
   if (d < DEAD_ZONE) return {};
-  const double m = std::min(1.0, d / RADIUS);
+  const double m = std::min(1.0, d / Stick::RADIUS);
   return {dx / d * m, dy / d * m};
 }
 

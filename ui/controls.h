@@ -9,37 +9,27 @@
 #pragma once
 
 #include <functional>
-#include <set>
 #include <string>
 #include <string_view>
 
+#include "render/run_input.h"
+
 namespace orvalith {
-
-struct MoveVector {
-  double x = 0, y = 0;  // length 0..1, y pointing down
-};
-
-struct Stick {
-  bool active = false;  // a pointer is steering
-  int id = -1;          // the steering pointer's id; -1 when none
-  double ox = 0, oy = 0;  // centre, window CSS pixels
-  double x = 0, y = 0;    // the steering pointer's last position
-};
 
 class Controls {
  public:
-  static constexpr double RADIUS = 56;  // full strength at this drag distance
   static constexpr double DEAD_ZONE = 6;
   // Beyond this distance the centre is dragged along behind the finger.
-  static constexpr double PULL_DISTANCE = 1.6 * RADIUS;
+  static constexpr double PULL_DISTANCE = 1.6 * Stick::RADIUS;
 
   // Called on every press of a pause key, repeats included. The app
   // controller sets it once at start-up; the default does nothing.
   std::function<void()> onPause = [] {};
 
-  // A key was pressed (or auto-repeated); key is its UI Events key value.
-  // Returns whether the caller should suppress the browser's default action
-  // (arrows and space would scroll the page).
+  // A key was pressed (or auto-repeated); key is its UI Events key value,
+  // compared lower-cased (so Shift or Caps Lock change nothing). Returns
+  // whether the caller should suppress the browser's default action (arrows
+  // and space would scroll the page).
   bool keyDown(std::string_view key);
   void keyUp(std::string_view key);
   // The window lost focus: nothing may stay held while it is in the background.
@@ -59,14 +49,15 @@ class Controls {
 
   // The wanted movement. Keys win whenever they give a direction; otherwise an
   // active stick steers. No side effects.
-  MoveVector move() const;
+  Movement move() const;
 
   const Stick& stick() const { return stick_; }
-  // Whether this lower-cased key value is held.
-  bool held(std::string_view lowerKey) const { return keys_.find(lowerKey) != keys_.end(); }
+  // Whether this movement key (by its key value, any case) is held. Only
+  // the eight movement keys are ever held.
+  bool held(std::string_view key) const;
 
  private:
-  std::set<std::string, std::less<>> keys_;  // lower-cased key values
+  unsigned keys_ = 0;  // bit i: MOVE_KEYS[i] (controls.cpp) is held
   Stick stick_;
 };
 

@@ -1,18 +1,49 @@
-// The dialogs over a run: the level-up choice, the pause dialog and the
-// results. The world stays drawn behind them.
-#include <algorithm>
+#include "ui/dialogs.h"
 
-#include "platform/document.h"
+#include <algorithm>
+#include <charconv>
+
 #include "platform/environment.h"
 #include "progress/run_rewards.h"
 #include "render/sprite_atlas.h"
 #include "sim/run.h"
 #include "ui/markup.h"
-#include "ui/screens.h"
+#include "ui/overlay.h"
+#include "ui/screen_actions.h"
 
 namespace orvalith {
 
-void Screens::showLevelUp(const OfferList& offers, const Run& run) {
+Dialogs::Dialogs(ScreenActions& act, Overlay& overlay, Environment& env, const SpriteAtlas& atlas)
+    : act_(act), overlay_(overlay), env_(env), atlas_(atlas) {}
+
+void Dialogs::setOptions(const OfferList& offers) {
+  currentOptions_ = offers;
+  ++optionsSerial_;
+}
+
+void Dialogs::clearOptions() {
+  currentOptions_.count = 0;
+  ++optionsSerial_;
+}
+
+void Dialogs::choose(std::string_view arg) {
+  if (currentOptions_.count == 0) return;
+  int index = -1;
+  const auto r = std::from_chars(arg.data(), arg.data() + arg.size(), index);
+  // Only our own option buttons and number keys send "choose"; anything that
+  // names no offer on show is ignored rather than handed to the run.
+  if (r.ec != std::errc() || r.ptr != arg.data() + arg.size() || index < 0 || index >= currentOptions_.count) return;
+  const unsigned shown = optionsSerial_;
+  // With levels still pending, the run raises the next list from inside this
+  // call, and showLevelUp replaces the dialog: it must stay open then.
+  act_.choose(index);
+  if (optionsSerial_ == shown) {
+    clearOptions();
+    overlay_.close();
+  }
+}
+
+void Dialogs::showLevelUp(const OfferList& offers, const Run& run) {
   setOptions(offers);
   Html h;
   // Every list of a multi-level series carries the level already reached.
@@ -36,12 +67,12 @@ void Screens::showLevelUp(const OfferList& offers, const Run& run) {
     h.raw("</h3><p>").text(o.text).raw("</p></div><kbd>").num(i + 1).raw("</kbd></button>");
   }
   h.raw("</div></div>");
-  set(h.str(), "modal pop");
+  overlay_.set(h.str(), "modal pop");
 }
 
-void Screens::showPause() {
+void Dialogs::showPause() {
   clearOptions();  // the number keys must not pick an offer behind this dialog
-  set(
+  overlay_.set(
       "<div class=\"screen modal-screen\"><h2>Paused</h2>"
       "<button class=\"btn big primary\" data-act=\"resume\">Resume</button>"
       "<button class=\"btn\" data-act=\"pause-settings\">Settings</button>"
@@ -49,10 +80,8 @@ void Screens::showPause() {
       "modal");
 }
 
-void Screens::showResults(const RunResults& r) {
+void Dialogs::showResults(const RunResults& r) {
   clearOptions();
-  inRun_ = false;
-  doc_.toggleClass(hud_, "hidden", true);
 
   Html h;
   h.raw(r.win ? "<div class=\"screen modal-screen results win\"><h2>Victory!</h2>"
@@ -68,10 +97,10 @@ void Screens::showResults(const RunResults& r) {
       .raw("</b></div><div><small>Level</small><b>")
       .num(r.level)
       .raw("</b></div><div><small>Defeated</small><b>")
-      .text(grouped(r.kills))
+      .text(env_.formatCount(r.kills))
       .raw("</b></div><div><small>Gold</small><b>")
       .raw(iconImg(atlas_, "gold", "ic sm"))
-      .text(grouped(r.gold + r.bonus))
+      .text(env_.formatCount(r.gold + r.bonus))
       .raw("</b></div></div>");
   h.raw("<p class=\"sub small\">")
       .num(r.gold)
@@ -79,7 +108,7 @@ void Screens::showResults(const RunResults& r) {
       .num(r.bonus)
       .raw(" run bonus. Gold is saved for the Forge.</p>");
   if (r.daily) {
-    h.raw("<p class=\"sub\">Daily run score best today: <b>").text(grouped(r.dailyScore)).raw("</b>");
+    h.raw("<p class=\"sub\">Daily run score best today: <b>").text(env_.formatCount(r.dailyScore)).raw("</b>");
     if (r.dailyBest) h.raw(" (new!)");
     h.raw("</p>");
   }
@@ -88,7 +117,7 @@ void Screens::showResults(const RunResults& r) {
   h.raw("<div class=\"row\"><button class=\"btn\" data-act=\"forge\">")
       .raw(iconImg(atlas_, "might"))
       .raw("Forge</button><button class=\"btn\" data-act=\"menu\">Menu</button></div></div>");
-  set(h.str(), "modal");
+  overlay_.set(h.str(), "modal");
 }
 
 }  // namespace orvalith

@@ -1,9 +1,8 @@
-// The heads-up display over a run and the toast stack. updateHud runs every
-// displayed frame, so its unchanged path only compares one text and writes
-// the two bar widths (each only when its text differs), without touching the
-// heap. In the web build every document write is a call out of WebAssembly,
-// so a changed key rewrites only the fields whose part of the key changed:
-// kills change almost every frame in a busy fight, the loadout rarely.
+// In the web build every document write is a call out of WebAssembly, so a
+// changed key rewrites only the fields whose part of the key changed: kills
+// change almost every frame in a busy fight, the loadout rarely.
+#include "ui/hud.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,7 +14,6 @@
 #include "render/sprite_atlas.h"
 #include "sim/run.h"
 #include "ui/markup.h"
-#include "ui/screens.h"
 
 namespace orvalith {
 
@@ -51,20 +49,43 @@ std::string_view keyPart(std::string_view key, KeyPart part) {
   return key.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
+// Longer than any change key a run can produce, so the two key buffers never
+// grow during a run.
+constexpr std::size_t HUD_KEY_CAPACITY = 256;
+
 }  // namespace
 
-void Screens::showHud(const Run& run) {
-  close();
-  inRun_ = true;
-  clearOptions();
+Hud::Hud(Document& doc, Environment& env, Timers& timers, const SpriteAtlas& atlas)
+    : doc_(doc),
+      env_(env),
+      timers_(timers),
+      atlas_(atlas),
+      hud_(doc.byId("hud")),
+      xpFill_(doc.byId("xp-fill")),
+      lvl_(doc.byId("lvl")),
+      loadout_(doc.byId("loadout")),
+      timer_(doc.byId("timer")),
+      kills_(doc.byId("kills")),
+      gold_(doc.byId("gold")),
+      boss_(doc.byId("boss")),
+      bossName_(doc.byId("boss-name")),
+      bossFill_(doc.byId("boss-fill")),
+      toasts_(doc.byId("toasts")) {
+  lastHud_.reserve(HUD_KEY_CAPACITY);
+  hudKey_.reserve(HUD_KEY_CAPACITY);
+}
+
+void Hud::show(const Run& run) {
   doc_.toggleClass(hud_, "hidden", false);
   lastHud_.clear();
   xpWidth_.clear();
   setBoss(nullptr);
-  updateHud(run);
+  update(run);
 }
 
-void Screens::writeWidth(ElementId el, std::string& last, double percent) {
+void Hud::hide() { doc_.toggleClass(hud_, "hidden", true); }
+
+void Hud::writeWidth(ElementId el, std::string& last, double percent) {
   // Two decimals are finer than a pixel on any bar; trailing zeros go, so a
   // full bar reads "100%" and an empty one "0%".
   char buf[32];
@@ -85,7 +106,7 @@ void Screens::writeWidth(ElementId el, std::string& last, double percent) {
   doc_.setStyle(el, "width", width);
 }
 
-void Screens::buildHudKey(const Run& run) {
+void Hud::buildHudKey(const Run& run) {
   std::string& k = hudKey_;
   k.clear();
   appendKeyNumber(k, run.level);
@@ -114,7 +135,7 @@ void Screens::buildHudKey(const Run& run) {
   }
 }
 
-void Screens::updateHud(const Run& run) {
+void Hud::update(const Run& run) {
   writeWidth(xpFill_, xpWidth_, std::min(100.0, run.xp / run.xpNext * 100));
 
   buildHudKey(run);
@@ -148,7 +169,7 @@ void Screens::updateHud(const Run& run) {
   bossBar(run);
 }
 
-void Screens::writeLoadout(const Run& run) {
+void Hud::writeLoadout(const Run& run) {
   Html slots;
   for (const auto& w : run.weapons) {
     slots.raw("<span class=\"slot\">")
@@ -167,14 +188,14 @@ void Screens::writeLoadout(const Run& run) {
   doc_.setHtml(loadout_, slots.str());
 }
 
-void Screens::bossBar(const Run& run) {
+void Hud::bossBar(const Run& run) {
   if (run.bossRef < 0 || run.bossRef >= static_cast<int>(run.enemies.size())) return;
   const Enemy& boss = run.enemies[static_cast<std::size_t>(run.bossRef)];
   if (!boss.alive) return;  // the fill keeps its last width
   writeWidth(bossFill_, bossWidth_, std::max(0.0, boss.hp / boss.maxHp * 100));
 }
 
-void Screens::setBoss(const char* name) {
+void Hud::setBoss(const char* name) {
   const bool none = name == nullptr || *name == '\0';
   doc_.toggleClass(boss_, "hidden", none);
   if (none) return;
@@ -183,7 +204,7 @@ void Screens::setBoss(const char* name) {
   doc_.setStyle(bossFill_, "width", bossWidth_);
 }
 
-void Screens::toast(std::string_view text, const char* icon) {
+void Hud::toast(std::string_view text, const char* icon) {
   Html h;
   if (icon != nullptr && *icon != '\0') h.raw(iconImg(atlas_, icon));
   h.raw("<span>").text(text).raw("</span>");

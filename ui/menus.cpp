@@ -1,17 +1,15 @@
-// The screens between runs and the menu rules that change the save record:
-// Forge purchases, hero unlock and selection, settings and the two-tap reset.
-// Impossible requests (maxed, unaffordable, unknown ids) do nothing: their
-// buttons are already disabled, so only a forged click could send them.
+#include "ui/menus.h"
+
 #include <cmath>
 
 #include "audio/synth.h"
-#include "platform/document.h"
+#include "platform/environment.h"
 #include "progress/save_record.h"
 #include "render/sprite_atlas.h"
 #include "sim/daily.h"
 #include "ui/markup.h"
+#include "ui/overlay.h"
 #include "ui/screen_actions.h"
-#include "ui/screens.h"
 
 namespace orvalith {
 
@@ -51,10 +49,12 @@ ForgeState forgeState(const SaveRecord& save, const ForgeRow& row) {
 
 }  // namespace
 
-void Screens::showMenu() {
+Menus::Menus(SaveRecord& save, ScreenActions& act, Overlay& overlay, Synth& synth, Environment& env,
+             const SpriteAtlas& atlas, const UtcClock& clock)
+    : save_(save), act_(act), overlay_(overlay), synth_(synth), env_(env), atlas_(atlas), clock_(clock) {}
+
+void Menus::showMenu() {
   inRun_ = false;
-  clearOptions();
-  doc_.toggleClass(hud_, "hidden", true);
   const HeroRow& hero = heroById(save_.hero);
 
   Html h;
@@ -73,7 +73,7 @@ void Screens::showMenu() {
   h.raw("<button class=\"btn big primary\" data-act=\"play\">Play</button>");
   h.raw("<button class=\"btn daily\" data-act=\"daily\"><b>Daily run</b><small>");
   if (save_.daily.key == dailyKey(clock_)) {
-    h.raw("Today's best: ").text(grouped(save_.daily.best));
+    h.raw("Today's best: ").text(env_.formatCount(save_.daily.best));
   } else {
     h.raw("Same run for everyone today");
   }
@@ -88,16 +88,16 @@ void Screens::showMenu() {
   h.raw("<p class=\"stats\">Best: ")
       .raw(formatTime(save_.best.time))
       .raw(" survived \u00b7 ")
-      .text(grouped(save_.best.kills))
+      .text(env_.formatCount(save_.best.kills))
       .raw(" defeated \u00b7 ")
       .num(save_.wins)
       .raw(save_.wins == 1 ? " win" : " wins")
       .raw("</p></div>");
   h.raw("<p class=\"promise\">Free to play. Fair to play. No ads, ever.</p></div>");
-  set(h.str(), "menu-bg");
+  overlay_.set(h.str(), "menu-bg");
 }
 
-void Screens::showHow() {
+void Menus::showHow() {
   struct Card {
     const char* title;
     const char* text;
@@ -121,10 +121,10 @@ void Screens::showHow() {
     h.raw("<div class=\"card\"><h3>").text(c.title).raw("</h3><p>").text(c.text).raw("</p></div>");
   }
   h.raw("</div><button class=\"btn big primary\" data-act=\"play\">Play</button></div>");
-  set(h.str());
+  overlay_.set(h.str());
 }
 
-void Screens::showForge() {
+void Menus::showForge() {
   Html h;
   h.raw("<div class=\"screen panel-screen\">").raw(topbar()).raw("<h2>The Forge</h2>");
   h.raw("<p class=\"sub\">Permanent upgrades, paid with gold you find in runs.</p><div class=\"list\">");
@@ -150,10 +150,10 @@ void Screens::showForge() {
     h.raw("</button></div>");
   }
   h.raw("</div><button class=\"btn big primary\" data-act=\"play\">Play</button></div>");
-  set(h.str());
+  overlay_.set(h.str());
 }
 
-void Screens::showHeroes() {
+void Menus::showHeroes() {
   Html h;
   h.raw("<div class=\"screen panel-screen\">").raw(topbar()).raw("<h2>Heroes</h2>");
   h.raw("<p class=\"sub\">Unlock heroes with gold earned by playing. No purchase needed.</p><div class=\"list\">");
@@ -194,10 +194,10 @@ void Screens::showHeroes() {
     h.raw("</div>");
   }
   h.raw("</div></div>");
-  set(h.str());
+  overlay_.set(h.str());
 }
 
-void Screens::showShop() {
+void Menus::showShop() {
   struct Item {
     const char* title;
     const char* kind;
@@ -221,10 +221,10 @@ void Screens::showShop() {
         .raw("</p><span class=\"soon\">Coming soon</span></div>");
   }
   h.raw("</div></div>");
-  set(h.str());
+  overlay_.set(h.str());
 }
 
-void Screens::showSettings(bool inRun) {
+void Menus::showSettings(bool inRun) {
   inRun_ = inRun;
   resetArmed_ = false;
   Html h;
@@ -251,10 +251,10 @@ void Screens::showSettings(bool inRun) {
       .raw("/privacy/\" target=\"_blank\" rel=\"noopener\">Privacy</a> \u00b7 <a href=\"")
       .raw(MAKER_SITE)
       .raw("/terms/\" target=\"_blank\" rel=\"noopener\">Terms</a></p></div>");
-  set(h.str(), inRun ? "modal" : "");
+  overlay_.set(h.str(), inRun ? "modal" : "");
 }
 
-void Screens::buy(std::string_view id) {
+void Menus::buy(std::string_view id) {
   const int index = forgeIndex(id);
   if (index < 0) return;
   const ForgeRow& row = FORGE_UPGRADES[static_cast<std::size_t>(index)];
@@ -267,7 +267,7 @@ void Screens::buy(std::string_view id) {
   showForge();
 }
 
-void Screens::pickHero(std::string_view id) {
+void Menus::pickHero(std::string_view id) {
   const HeroRow* hero = findHero(id);
   if (hero == nullptr) return;
   if (!save_.ownsHero(hero->id)) {
@@ -281,7 +281,7 @@ void Screens::pickHero(std::string_view id) {
   showHeroes();
 }
 
-void Screens::toggle(std::string_view key) {
+void Menus::toggle(std::string_view key) {
   for (const SettingRow& row : SETTING_ROWS) {
     if (key != row.key) continue;
     bool& on = save_.settings.*row.field;
@@ -292,18 +292,27 @@ void Screens::toggle(std::string_view key) {
   }
 }
 
-void Screens::reset() {
+bool Menus::reset() {
   if (!resetArmed_) {
     resetArmed_ = true;
-    const ElementId button = doc_.findAction(root_, "reset");
-    if (button != NO_ELEMENT) doc_.setText(button, "Tap again to erase gold, forge and heroes");
-    return;
+    overlay_.setActionText("reset", "Tap again to erase gold, forge and heroes");
+    return false;
   }
   resetArmed_ = false;
   // In place: the app controller and any run hold references into the record.
   save_.resetToDefaults();
   act_.persist();
-  showMenu();
+  return true;
+}
+
+std::string Menus::goldPill() { return orvalith::goldPill(atlas_, env_.formatCount(save_.gold)); }
+
+std::string Menus::topbar() {
+  Html h;
+  h.raw("<div class=\"topbar\"><button class=\"btn ghost small\" data-act=\"menu\">\u2190 Back</button>")
+      .raw(goldPill())
+      .raw("</div>");
+  return h.take();
 }
 
 }  // namespace orvalith

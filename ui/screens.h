@@ -1,27 +1,28 @@
-// The interface over the world: the overlay layer #ui with every menu and
-// dialog, the heads-up display and the toast stack. Screens are written into
+// The interface over the world, as one dispatcher over three parts: the HUD
+// and toasts (Hud), the screens between runs (Menus) and the dialogs over a
+// run (Dialogs), which share the overlay layer #ui. Screens are written into
 // #ui whole, as markup; taps on elements carrying data-act come back through
-// uiClick() and are dispatched by handle(). The HUD and the toast stack are
-// fixed elements of the page that are only updated here.
+// uiClick() and are dispatched by handle() to the part that owns the action,
+// or to the app controller through ScreenActions.
 //
 // One Screens lives for the life of the page, built by the app controller at
 // start-up. Everything runs on the page's one thread: input handlers, timers
-// and the app controller's calls come one after another.
-//
-// Split by subject: screens.cpp (construction, set/close, actions, input),
-// hud.cpp (HUD and toasts), menus.cpp (menu screens and their rules),
-// dialogs.cpp (level-up, pause, results).
+// and the app controller's calls come one after another. A call that concerns
+// one part goes to it directly (hud(), menus(), dialogs()); the changes below
+// span several.
 #pragma once
 
 #include <functional>
-#include <string>
 #include <string_view>
 
-#include "platform/document.h"
-#include "sim/records.h"
+#include "ui/dialogs.h"
+#include "ui/hud.h"
+#include "ui/menus.h"
+#include "ui/overlay.h"
 
 namespace orvalith {
 
+class Document;
 class Environment;
 class Run;
 class ScreenActions;
@@ -60,105 +61,30 @@ class Screens {
   // action does nothing more.
   void handle(std::string_view action, std::string_view arg);
 
-  // --- The overlay layer --------------------------------------------------
+  // --- Changes that span the parts ----------------------------------------
 
-  // #ui gets exactly overlayClass as its classes and markup as its contents,
-  // scrolled to the top.
-  void set(std::string_view markup, std::string_view overlayClass = "");
-  // Hides #ui and empties it.
-  void close();
-
-  // --- Heads-up display and toasts (hud.cpp) ------------------------------
-
-  // A run starts: overlay closed, HUD shown with no boss, full refresh.
+  // A run starts: overlay closed, no offers, HUD shown fresh.
   void showHud(const Run& run);
-  // Every displayed frame while a run exists. Writes the two bar widths;
-  // everything else only when level, whole second, kills, gold or loadout
-  // changed. Allocation-free when nothing changed.
-  void updateHud(const Run& run);
-  // The boss fill only, while the run's boss is alive.
-  void bossBar(const Run& run);
-  // A boss arrived (its name) or died (nullptr or "").
-  void setBoss(const char* name);
-  // A short notice at the bottom; icon is an icon id, or nullptr/"" for none.
-  // At most three show at once; each fades after 2.6 s and goes after 3.1 s.
-  void toast(std::string_view text, const char* icon = nullptr);
-
-  // --- Menu screens (menus.cpp) -------------------------------------------
-
+  // HUD hidden, no offers, the main menu.
   void showMenu();
-  void showHow();
-  void showForge();
-  void showHeroes();
-  void showShop();
-  // inRun: opened from the pause dialog (no reset, Back returns to pause).
-  void showSettings(bool inRun);
-
-  // --- In-run dialogs (dialogs.cpp) ---------------------------------------
-
-  // Called from inside the run's step or choose with the list it raised; the
-  // list is copied, so it may die when the call returns.
-  void showLevelUp(const OfferList& offers, const Run& run);
-  void showPause();
+  // The run is banked: HUD hidden, the results dialog.
   void showResults(const RunResults& results);
 
-  // --- State the app controller and tests read ----------------------------
+  // --- The parts ----------------------------------------------------------
 
-  // The offers of the open level-up dialog; count 0 when none is open.
-  const OfferList& currentOptions() const { return currentOptions_; }
-  bool inRun() const { return inRun_; }
-  bool resetArmed() const { return resetArmed_; }
+  Hud& hud() { return hud_; }
+  Menus& menus() { return menus_; }
+  Dialogs& dialogs() { return dialogs_; }
+  // Whether a run is on show (from showHud until the menu or the results).
+  bool inRun() const { return menus_.inRun(); }
 
  private:
-  // Every change of currentOptions_ goes through these two, which give the
-  // new list a new serial: "choose" tells by the serial whether a new list
-  // arrived while the app controller applied the choice.
-  void setOptions(const OfferList& offers);
-  void clearOptions();
-
-  void choose(std::string_view arg);
-  void buy(std::string_view id);
-  void pickHero(std::string_view id);
-  void toggle(std::string_view key);
-  void reset();
-
-  std::string grouped(double n);
-  std::string goldPill();
-  std::string topbar();  // Back to the menu, then the gold pill
-  // Writes a bar's width unless it already reads the same; last is the text
-  // written before.
-  void writeWidth(ElementId el, std::string& last, double percent);
-  void buildHudKey(const Run& run);
-  void writeLoadout(const Run& run);
-
-  SaveRecord& save_;
   ScreenActions& act_;
-  Document& doc_;
   Synth& synth_;
-  Environment& env_;
-  Timers& timers_;
-  const SpriteAtlas& atlas_;
-  const UtcClock& clock_;
-
-  ElementId root_;
-  ElementId hud_;
-  ElementId xpFill_, lvl_, loadout_, timer_, kills_, gold_;
-  ElementId boss_, bossName_, bossFill_;
-  ElementId toasts_;
-
-  OfferList currentOptions_;
-  unsigned optionsSerial_ = 0;
-  bool inRun_ = false;
-  bool resetArmed_ = false;
-
-  // The HUD's change key: lastHud_ of the last full refresh ("" forces the
-  // next), hudKey_ the one being built. Both keep their capacity, so a frame
-  // without change allocates nothing.
-  std::string lastHud_;
-  std::string hudKey_;
-  // The bar widths as last written ("" until the first write).
-  std::string xpWidth_;
-  std::string bossWidth_;
+  Overlay overlay_;
+  Hud hud_;
+  Menus menus_;
+  Dialogs dialogs_;
 };
 
 }  // namespace orvalith

@@ -5,11 +5,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/test/fake_document.h"
 #include "platform/test/memory_storage.h"
 #include "platform/test/recording_graphics.h"
-#include "progress/app_controller.h"
+#include "app/app_controller.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace orvalith::testing {
@@ -33,14 +34,15 @@ struct App {
   ManualTimers timers;
   EnglishEnvironment env;
   Platform platform{graphics, doc, storage, timers, env};
-  MusicSynth synth;
-  FixedClock clock;  // 2026-01-01, whose daily hero is Brann
+  std::unique_ptr<MusicSynth> ownSynth = std::make_unique<MusicSynth>();
+  MusicSynth& synth = *ownSynth;  // handed over to the app, which keeps it alive
   std::unique_ptr<AppController> app;
   double now = 0;
 
   explicit App(const char* stored = nullptr) {
     if (stored) storage.items[SAVE_KEY] = stored;
-    app = std::make_unique<AppController>(platform, synth, clock);
+    // The fixed clock's day is 2026-01-01, whose daily hero is Brann.
+    app = std::make_unique<AppController>(platform, std::move(ownSynth), std::make_unique<FixedClock>());
     app->resize(1280, 800, 1);
     app->start();
   }
@@ -162,7 +164,7 @@ TEST(AppController, APendingLevelUpIsNeverCoveredByThePauseDialog) {
   orvalith::Run* run = a.app->currentRun();
   run->pendingLevels = 1;
   run->paused = true;
-  a.app->screens().showLevelUp(run->rollOptions(), *run);
+  a.app->screens().dialogs().showLevelUp(run->rollOptions(), *run);
   a.app->visibilityHidden();
   a.app->keyDown("Escape", false);
   EXPECT_EQ(a.uiClass(), "modal pop");

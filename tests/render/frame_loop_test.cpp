@@ -12,7 +12,7 @@ namespace {
 struct FakeClient final : FrameClient {
   Run* run = nullptr;
   Movement wanted;
-  StickPose pose;
+  Stick pose;
   int movementAsked = 0, stickAsked = 0, hudRefreshes = 0;
 
   Run* currentRun() override { return run; }
@@ -20,7 +20,7 @@ struct FakeClient final : FrameClient {
     ++movementAsked;
     return wanted;
   }
-  StickPose stick() override {
+  Stick stick() override {
     ++stickAsked;
     return pose;
   }
@@ -90,7 +90,7 @@ TEST(FrameLoop, SteersTheRunWithTheControlsMovement) {
 TEST(FrameLoop, PausedRunIsDrawnAndRefreshedButNotSteppedAndHidesTheStick) {
   LoopFixture f;
   f.client.run = f.run.get();
-  f.client.pose = {true, 100, 100, 300, 100, 56};
+  f.client.pose = {true, 1, 100, 100, 300, 100};
   f.run->paused = true;
   f.frame(1016);
   EXPECT_EQ(f.run->t, 0);
@@ -122,7 +122,7 @@ TEST(FrameLoop, StickInsideTheBaseFollowsThePointerAtDevicePixelRatio) {
   LoopFixture f;
   f.loop.resize(800, 600, 2);
   f.client.run = f.run.get();
-  f.client.pose = {true, 100, 100, 120, 130, 56};
+  f.client.pose = {true, 1, 100, 100, 120, 130};
   f.frame(1016);
   const DrawCall* knob = f.knob();
   ASSERT_NE(knob, nullptr);

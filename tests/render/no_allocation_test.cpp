@@ -68,7 +68,7 @@ struct OneRun final : FrameClient {
   Run* run = nullptr;
   Run* currentRun() override { return run; }
   Movement movement() override { return {}; }
-  StickPose stick() override { return {true, 10, 10, 200, 40, 56}; }
+  Stick stick() override { return {true, 1, 10, 10, 200, 40}; }
   void refreshHud(Run&) override {}
 };
 

@@ -11,9 +11,9 @@ namespace orvalith::testing {
 inline long allocations = 0;
 }  // namespace orvalith::testing
 
-// None of these is inlined: where GCC sees the malloc() inside one next to a
-// call of the other, it takes the pair for a mismatch
-// (-Wmismatched-new-delete).
+// None of the three is ever inlined: GCC would otherwise see malloc() or
+// free() on one side and operator new or delete on the other, and warn of a
+// mismatch that is not one.
 [[gnu::noinline]] void* operator new(std::size_t n) {
   ++orvalith::testing::allocations;
   if (void* p = std::malloc(n == 0 ? 1 : n)) return p;

@@ -41,7 +41,7 @@ TEST(Controls, MovementFromKeysAndStick) {
       controls.pointerDown(1, 300, 200);
       controls.pointerMove(1, 300 + c.drag, 200);
     }
-    const MoveVector m = controls.move();
+    const Movement m = controls.move();
     EXPECT_NEAR(m.x, c.x, 1e-12);
     EXPECT_NEAR(m.y, c.y, 1e-12);
   }
@@ -53,7 +53,7 @@ TEST(Controls, StickDiagonalKeepsDirection) {
   controls.pointerMove(4, 103, 96);  // length 5: inside the dead zone
   EXPECT_EQ(controls.move().x, 0);
   controls.pointerMove(4, 130, 60);  // length 50
-  const MoveVector m = controls.move();
+  const Movement m = controls.move();
   EXPECT_NEAR(m.x, 0.6 * 50 / 56, 1e-12);
   EXPECT_NEAR(m.y, -0.8 * 50 / 56, 1e-12);
   // Asking twice changes nothing.

@@ -35,7 +35,7 @@ struct DialogsTest : ::testing::Test, UiFixture {
 
 TEST_F(DialogsTest, LevelUpOptions) {
   run.level = 4;
-  screens.showLevelUp(offers({NEW_KNIVES, BLADES_3, GOLD}), run);
+  dialogs.showLevelUp(offers({NEW_KNIVES, BLADES_3, GOLD}), run);
   EXPECT_EQ(overlayClass(), "modal pop");
   const Node tree = ui();
   const Node& screen = tree.one("div.screen");
@@ -70,14 +70,14 @@ TEST_F(DialogsTest, OfferTextsAreEscaped) {
   UpgradeOffer odd = GOLD;
   odd.name = "<b>Tom's</b> & \"Jerry\"";
   odd.text = "a > b";
-  screens.showLevelUp(offers({odd}), run);
+  dialogs.showLevelUp(offers({odd}), run);
   EXPECT_EQ(optionTitles(), Strings{"<b>Tom's</b> & \"Jerry\" "});
   EXPECT_EQ(ui().one("button.opt p").textContent(), "a > b");
   EXPECT_TRUE(ui().all("button.opt h3 b").empty());
 }
 
 TEST_F(DialogsTest, NumberKeysPickOnlyOffersOnShow) {
-  screens.showLevelUp(offers({GOLD, HEAL}), run);
+  dialogs.showLevelUp(offers({GOLD, HEAL}), run);
   EXPECT_EQ(optionTitles(), (Strings{"Gold pouch ", "Roast chicken "}));
   EXPECT_FALSE(screens.keyDown("3"));
   EXPECT_FALSE(screens.keyDown("0"));
@@ -95,12 +95,12 @@ TEST_F(DialogsTest, NumberKeysPickOnlyOffersOnShow) {
 TEST_F(DialogsTest, ChoiceKeepsTheDialogWhileLevelsArePending) {
   // Two levels at once: every list of the series is titled with the level reached.
   run.level = 4;
-  screens.showLevelUp(offers({NEW_KNIVES, BLADES_3, GOLD}), run);
+  dialogs.showLevelUp(offers({NEW_KNIVES, BLADES_3, GOLD}), run);
   int pending = 1;
   act.onChoose = [&](int) {
     // The run applies the choice and, with a level still pending, raises the
     // next list before choose returns. An identical list is still a new one.
-    if (pending-- > 0) screens.showLevelUp(offers({NEW_KNIVES, BLADES_3, GOLD}), run);
+    if (pending-- > 0) dialogs.showLevelUp(offers({NEW_KNIVES, BLADES_3, GOLD}), run);
   };
 
   click("button[data-arg=\"1\"]");
@@ -108,13 +108,13 @@ TEST_F(DialogsTest, ChoiceKeepsTheDialogWhileLevelsArePending) {
   EXPECT_EQ(act.log, Strings{"choose:1"});
   EXPECT_EQ(overlayClass(), "modal pop");
   EXPECT_EQ(ui().one("h2").textContent(), "Level 4!");
-  EXPECT_EQ(screens.currentOptions().count, 3);
+  EXPECT_EQ(dialogs.currentOptions().count, 3);
 
   click("button[data-arg=\"0\"]");
   EXPECT_EQ(act.log, (Strings{"choose:1", "choose:0"}));
   EXPECT_EQ(overlayClass(), "hidden");
   EXPECT_EQ(doc.page("ui").html, "");
-  EXPECT_EQ(screens.currentOptions().count, 0);
+  EXPECT_EQ(dialogs.currentOptions().count, 0);
 
   // Nothing on show: a stray choose only plays its sound.
   screens.handle("choose", "0");
@@ -123,16 +123,16 @@ TEST_F(DialogsTest, ChoiceKeepsTheDialogWhileLevelsArePending) {
 
 TEST_F(DialogsTest, NumberKeysAreDeadBehindOtherDialogs) {
   const std::function<void()> covers[] = {
-      [&] { screens.showPause(); },
+      [&] { dialogs.showPause(); },
       [&] {
-        screens.showPause();
+        dialogs.showPause();
         click("button[data-act=pause-settings]");
       },
       [&] { screens.showResults(RunResults{}); },
       [&] { screens.showMenu(); },
   };
   for (const auto& cover : covers) {
-    screens.showLevelUp(offers({GOLD, HEAL, NEW_KNIVES}), run);
+    dialogs.showLevelUp(offers({GOLD, HEAL, NEW_KNIVES}), run);
     cover();
     synth.played.clear();
     for (const char* key : {"1", "2", "3"}) EXPECT_FALSE(screens.keyDown(key));
@@ -142,7 +142,7 @@ TEST_F(DialogsTest, NumberKeysAreDeadBehindOtherDialogs) {
 }
 
 TEST_F(DialogsTest, PauseDialog) {
-  screens.showPause();
+  dialogs.showPause();
   EXPECT_EQ(overlayClass(), "modal");
   const Node tree = ui();
   EXPECT_EQ(tree.one("div.screen").attr("class"), "screen modal-screen");

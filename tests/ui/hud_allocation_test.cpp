@@ -35,15 +35,11 @@ class CountingDocument final : public Document {
 };
 
 TEST(HudAllocation, UnchangedFramesAllocateNothing) {
-  SaveRecord save;
   CountingDocument doc;
   EnglishEnvironment env;
   ManualTimers timers;
-  RecordingSynth synth;
-  RecordingActions act;
-  FixedClock clock;
-  const SpriteAtlas atlas = UiFixture::makeAtlas();
-  Screens screens(save, act, doc, synth, env, timers, atlas, clock);
+  const SpriteAtlas atlas = textAtlas();
+  Hud hud(doc, env, timers, atlas);
 
   // The longest loadout and large counts: the longest change key.
   TestRun test("orin");
@@ -61,7 +57,7 @@ TEST(HudAllocation, UnchangedFramesAllocateNothing) {
   boss.hp = boss.maxHp = 4200;
   run.enemies.push_back(boss);
   run.bossRef = 0;
-  screens.showHud(run);
+  hud.show(run);
 
   const int otherBefore = doc.other;
   const int stylesBefore = doc.styles;
@@ -70,7 +66,7 @@ TEST(HudAllocation, UnchangedFramesAllocateNothing) {
     run.t = 540 + frame * 0.0015;  // stays within second 540
     run.xp = frame % 4;
     run.enemies[0].hp = 4200 - frame;
-    screens.updateHud(run);
+    hud.update(run);
   }
   const long allocated = allocations - before;
   EXPECT_EQ(allocated, 0);

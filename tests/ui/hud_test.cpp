@@ -9,7 +9,8 @@
 namespace orvalith::testing {
 namespace {
 
-struct HudTest : ::testing::Test, UiFixture {
+// The HUD alone.
+struct HudTest : ::testing::Test, HudFixture {
   TestRun test;
   orvalith::Run& run = *test.run;
 
@@ -29,7 +30,17 @@ struct HudTest : ::testing::Test, UiFixture {
   }
 };
 
-TEST_F(HudTest, RunStartShowsAFreshHud) {
+// A run start through the dispatcher, which also closes the overlay and
+// drops the offers of a level-up left open.
+struct RunStartTest : ::testing::Test, UiFixture {
+  TestRun test;
+  orvalith::Run& run = *test.run;
+
+  const FakeElement& page(const char* id) const { return doc.page(id); }
+  Node loadout() const { return parseMarkup(page("loadout").html); }
+};
+
+TEST_F(RunStartTest, RunStartShowsAFreshHud) {
   // A previous run left everything changed: the new run must not inherit it.
   TestRun old;
   old.run->level = 7;
@@ -38,8 +49,8 @@ TEST_F(HudTest, RunStartShowsAFreshHud) {
   old.run->gold = 12;
   old.run->addPassive(TrinketId::Armor);
   screens.showHud(*old.run);
-  screens.setBoss("King Slime");
-  screens.showLevelUp(OfferList{{}, 2}, *old.run);
+  hud.setBoss("King Slime");
+  dialogs.showLevelUp(OfferList{{}, 2}, *old.run);
 
   screens.showHud(run);
 
@@ -53,7 +64,7 @@ TEST_F(HudTest, RunStartShowsAFreshHud) {
   EXPECT_TRUE(page("boss").hasClass("hidden"));
   EXPECT_EQ(overlayClass(), "hidden");
   EXPECT_EQ(page("ui").html, "");
-  EXPECT_EQ(screens.currentOptions().count, 0);
+  EXPECT_EQ(dialogs.currentOptions().count, 0);
   EXPECT_TRUE(screens.inRun());
 
   const Node slots = loadout();
@@ -79,7 +90,7 @@ TEST_F(HudTest, TimerCountsDownAndTurnsToBoss) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.t);
     run.t = c.t;
-    screens.showHud(run);
+    hud.show(run);
     EXPECT_EQ(page("timer").text, c.text);
     EXPECT_EQ(page("timer").hasClass("danger"), c.danger);
   }
@@ -88,13 +99,13 @@ TEST_F(HudTest, TimerCountsDownAndTurnsToBoss) {
 TEST_F(HudTest, CountsUseTheLocaleGrouping) {
   run.kills = 12345;
   run.gold = 1234567;
-  screens.showHud(run);
+  hud.show(run);
   EXPECT_EQ(page("kills").text, "12,345");
   EXPECT_EQ(page("gold").text, "1,234,567");
 }
 
 TEST_F(HudTest, ExperienceFillIsWrittenEveryFrameAndCapped) {
-  screens.showHud(run);
+  hud.show(run);
   struct Case {
     double xp, next;
     const char* width;
@@ -103,63 +114,63 @@ TEST_F(HudTest, ExperienceFillIsWrittenEveryFrameAndCapped) {
   for (const Case& c : cases) {
     run.xp = c.xp;
     run.xpNext = c.next;
-    screens.updateHud(run);  // same change key: only the bars are written
+    hud.update(run);  // same change key: only the bars are written
     EXPECT_EQ(page("xp-fill").styleOf("width"), c.width) << c.xp << "/" << c.next;
   }
   EXPECT_EQ(page("lvl").writes, 1);
 }
 
 TEST_F(HudTest, BossFillFollowsTheLivingBossOnly) {
-  screens.showHud(run);
-  screens.setBoss("King Slime");
+  hud.show(run);
+  hud.setBoss("King Slime");
   Enemy& boss = addBoss(900, 1800);
-  screens.updateHud(run);
+  hud.update(run);
   EXPECT_EQ(page("boss-fill").styleOf("width"), "50%");
 
   boss.hp = -40;  // overkill on the killing blow
-  screens.updateHud(run);
+  hud.update(run);
   EXPECT_EQ(page("boss-fill").styleOf("width"), "0%");
 
   boss.hp = 450;
   boss.alive = false;
-  screens.updateHud(run);
+  hud.update(run);
   EXPECT_EQ(page("boss-fill").styleOf("width"), "0%") << "a dead boss leaves the fill as it was";
 
   run.bossRef = NO_ENEMY;
-  screens.updateHud(run);
+  hud.update(run);
   EXPECT_EQ(page("boss-fill").styleOf("width"), "0%");
 }
 
 TEST_F(HudTest, BossPanelShowsAndHidesByName) {
-  screens.setBoss("King Slime");
+  hud.setBoss("King Slime");
   EXPECT_FALSE(page("boss").hasClass("hidden"));
   EXPECT_EQ(page("boss-name").text, "King Slime");
   EXPECT_EQ(page("boss-fill").styleOf("width"), "100%");
 
   addBoss(450, 1800);
-  screens.updateHud(run);
-  screens.setBoss(nullptr);
+  hud.update(run);
+  hud.setBoss(nullptr);
   EXPECT_TRUE(page("boss").hasClass("hidden"));
 
-  screens.setBoss("The Hollow Warlord");
+  hud.setBoss("The Hollow Warlord");
   EXPECT_FALSE(page("boss").hasClass("hidden"));
   EXPECT_EQ(page("boss-name").text, "The Hollow Warlord");
   EXPECT_EQ(page("boss-fill").styleOf("width"), "100%");
 
-  screens.setBoss("");
+  hud.setBoss("");
   EXPECT_TRUE(page("boss").hasClass("hidden"));
 }
 
 TEST_F(HudTest, RewritesOnlyWhenTheChangeKeyChanges) {
   run.t = 10.2;
-  screens.showHud(run);
+  hud.show(run);
   const int timerWrites = page("timer").writes;
   const int loadoutWrites = page("loadout").writes;
 
   run.t = 10.9;
   run.xp = 2;
   const int before = doc.mutations;
-  screens.updateHud(run);
+  hud.update(run);
   EXPECT_EQ(doc.mutations - before, 1) << "only the experience fill";
   EXPECT_EQ(page("timer").writes, timerWrites);
   EXPECT_EQ(page("loadout").writes, loadoutWrites);
@@ -184,7 +195,7 @@ TEST_F(HudTest, RewritesOnlyWhenTheChangeKeyChanges) {
     std::map<std::string, int> writes;
     for (const char* f : fields) writes[f] = page(f).writes;
     change.apply();
-    screens.updateHud(run);
+    hud.update(run);
     for (const char* f : fields) {
       EXPECT_EQ(page(f).writes - writes[f], std::string(f) == change.field ? 1 : 0) << f;
     }
@@ -200,31 +211,31 @@ TEST_F(HudTest, RewritesOnlyWhenTheChangeKeyChanges) {
 }
 
 TEST_F(HudTest, BarWidthsAreWrittenOnlyWhenTheyChange) {
-  screens.showHud(run);
-  screens.setBoss("King Slime");
+  hud.show(run);
+  hud.setBoss("King Slime");
   addBoss(900, 1800);
   run.xp = 1;
   run.xpNext = 4;
-  screens.updateHud(run);
+  hud.update(run);
 
   const int before = doc.mutations;
-  screens.updateHud(run);
+  hud.update(run);
   EXPECT_EQ(doc.mutations, before);
 
   // A new boss refills the bar, so the same width as before must be written
   // again.
-  screens.setBoss("The Hollow Warlord");
-  screens.updateHud(run);
+  hud.setBoss("The Hollow Warlord");
+  hud.update(run);
   EXPECT_EQ(page("boss-fill").styleOf("width"), "50%");
 }
 
 TEST_F(HudTest, TrinketSlotsFollowAllWeapons) {
-  screens.showHud(run);
+  hud.show(run);
   run.addPassive(TrinketId::Might);
   run.addWeapon(WeaponId::Knives);  // gained after the trinket
   run.addWeapon(WeaponId::Blades);
   run.addPassive(TrinketId::Armor);
-  screens.updateHud(run);
+  hud.update(run);
 
   struct Slot {
     const char* cls;
@@ -249,12 +260,12 @@ TEST_F(HudTest, TrinketSlotsFollowAllWeapons) {
 
 TEST_F(HudTest, ToastStackKeepsTheThreeNewest) {
   const ElementId stack = doc.byId("toasts");
-  screens.toast("one", "gold");
+  hud.toast("one", "gold");
   const ElementId first = doc.el(stack).children.at(0);
   timers.advance(1000);
-  screens.toast("two");
-  screens.toast("three");
-  screens.toast("four");  // the oldest goes at once
+  hud.toast("two");
+  hud.toast("three");
+  hud.toast("four");  // the oldest goes at once
 
   const std::vector<ElementId> shown = doc.el(stack).children;
   ASSERT_EQ(shown.size(), 3u);
@@ -275,8 +286,8 @@ TEST_F(HudTest, ToastStackKeepsTheThreeNewest) {
 }
 
 TEST_F(HudTest, ToastMarkup) {
-  screens.toast("An elite has appeared. It carries a chest!", "chest");
-  screens.toast("Tom's <b>\"gold\"</b> & more");
+  hud.toast("An elite has appeared. It carries a chest!", "chest");
+  hud.toast("Tom's <b>\"gold\"</b> & more");
   const std::vector<ElementId> shown = doc.page("toasts").children;
   ASSERT_EQ(shown.size(), 2u);
   for (ElementId t : shown) {

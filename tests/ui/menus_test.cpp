@@ -100,8 +100,8 @@ TEST_F(MenusTest, DailyButtonNamesTodaysBestOnlyForToday) {
 
 TEST_F(MenusTest, PanelScreensHaveBackAndGold) {
   save.gold = 75;
-  const std::function<void()> shows[] = {[&] { screens.showHow(); }, [&] { screens.showForge(); },
-                                         [&] { screens.showHeroes(); }, [&] { screens.showShop(); }};
+  const std::function<void()> shows[] = {[&] { menus.showHow(); }, [&] { menus.showForge(); },
+                                         [&] { menus.showHeroes(); }, [&] { menus.showShop(); }};
   for (const auto& show : shows) {
     show();
     EXPECT_EQ(overlayClass(), "");
@@ -116,7 +116,7 @@ TEST_F(MenusTest, PanelScreensHaveBackAndGold) {
 }
 
 TEST_F(MenusTest, HowToPlayAndShopTexts) {
-  screens.showHow();
+  menus.showHow();
   EXPECT_EQ(texts("h2"), Strings{"How to play"});
   EXPECT_EQ(texts(".how > .card > h3"), (Strings{"Move", "Grow", "Survive 10 minutes", "Forge"}));
   EXPECT_EQ(texts(".how > .card > p")[2],
@@ -124,7 +124,7 @@ TEST_F(MenusTest, HowToPlayAndShopTexts) {
             "to win.");
   EXPECT_EQ(ui().one("button.btn.big.primary").attr("data-act"), "play");
 
-  screens.showShop();
+  menus.showShop();
   EXPECT_EQ(texts(".list.shop > .card > h3"),
             (Strings{"Kael: Ember Knight", "Lyra: Moon Ranger", "Frost blades", "Golden trail"}));
   EXPECT_EQ(texts(".list.shop > .card > p"), (Strings{"Hero outfit", "Hero outfit", "Blade design", "Effect"}));
@@ -136,7 +136,7 @@ TEST_F(MenusTest, ForgeCards) {
   save.gold = 139;
   save.setForgeLevel("power", 5);
   save.setForgeLevel("health", 2);
-  screens.showForge();
+  menus.showForge();
   const Node tree = ui();
   const std::vector<const Node*> cards = tree.all(".list > .card.forge-card");
   ASSERT_EQ(cards.size(), static_cast<std::size_t>(FORGE_COUNT));
@@ -173,7 +173,7 @@ TEST_F(MenusTest, ForgeCards) {
 TEST_F(MenusTest, BuyingWithExactGoldLeavesNothing) {
   save.gold = 140;
   save.setForgeLevel("health", 2);
-  screens.showForge();
+  menus.showForge();
   click("button[data-arg=health]");
 
   EXPECT_EQ(save.gold, 0);
@@ -191,7 +191,7 @@ TEST_F(MenusTest, ImpossiblePurchasesChangeNothing) {
   save.gold = 139;
   save.setForgeLevel("health", 2);
   save.setForgeLevel("revive", 1);
-  screens.showForge();
+  menus.showForge();
   for (const char* id : {"health", "revive", "nothing"}) screens.handle("buy", id);
   EXPECT_EQ(save.gold, 139);
   EXPECT_EQ(save.forgeLevel("health"), 2);
@@ -203,7 +203,7 @@ TEST_F(MenusTest, HeroCards) {
   save.gold = 599;
   save.heroes = {"kael", "lyra"};
   save.hero = "lyra";
-  screens.showHeroes();
+  menus.showHeroes();
   EXPECT_EQ(texts("h2"), Strings{"Heroes"});
   const Node tree = ui();
   EXPECT_TRUE(tree.all(".screen button.btn.big").empty()) << "no Play button";
@@ -243,7 +243,7 @@ TEST_F(MenusTest, HeroCards) {
 
 TEST_F(MenusTest, UnlockingSelectsAndSelectingOwnedIsFree) {
   save.gold = 300;
-  screens.showHeroes();
+  menus.showHeroes();
   click("button[data-arg=lyra]");
   EXPECT_EQ(save.gold, 0);
   EXPECT_EQ(save.heroes, (Strings{"kael", "lyra"}));
@@ -269,7 +269,7 @@ TEST_F(MenusTest, UnlockingSelectsAndSelectingOwnedIsFree) {
 
 TEST_F(MenusTest, SettingsScreen) {
   save.settings.music = false;
-  screens.showSettings(false);
+  menus.showSettings(false);
   EXPECT_EQ(overlayClass(), "");
   const Node tree = ui();
   const Node& screen = tree.one("div.screen");
@@ -305,7 +305,7 @@ TEST_F(MenusTest, SettingsScreen) {
 }
 
 TEST_F(MenusTest, TogglesFlipStoreAndRedraw) {
-  screens.showSettings(false);
+  menus.showSettings(false);
   click("button[data-arg=shake]");
   EXPECT_FALSE(save.settings.shake);
   EXPECT_EQ(act.log, Strings{"persist"});
@@ -324,22 +324,22 @@ TEST_F(MenusTest, ResetNeedsTwoTapsInARow) {
   save.settings.sound = false;
   const Settings* liveSettings = &save.settings;  // as a run holds it
 
-  screens.showSettings(false);
+  menus.showSettings(false);
   click("button[data-act=reset]");
-  EXPECT_TRUE(screens.resetArmed());
+  EXPECT_TRUE(menus.resetArmed());
   EXPECT_EQ(ui().one("button[data-act=reset]").textContent(), "Tap again to erase gold, forge and heroes");
   EXPECT_EQ(save.gold, 500);
   EXPECT_TRUE(act.log.empty());
 
   // A toggle in between disarms it and restores the text.
   click("button[data-arg=numbers]");
-  EXPECT_FALSE(screens.resetArmed());
+  EXPECT_FALSE(menus.resetArmed());
   EXPECT_EQ(ui().one("button[data-act=reset]").textContent(), "Reset progress");
   click("button[data-act=reset]");
   EXPECT_EQ(save.gold, 500) << "the first tap after the toggle only arms again";
 
   click("button[data-act=reset]");
-  EXPECT_FALSE(screens.resetArmed());
+  EXPECT_FALSE(menus.resetArmed());
   EXPECT_EQ(saveToJson(save), saveToJson(defaultSave()));
   EXPECT_TRUE(liveSettings->sound);
   EXPECT_EQ(act.log, (Strings{"persist", "persist"}));
@@ -350,7 +350,7 @@ TEST_F(MenusTest, ResetNeedsTwoTapsInARow) {
 }
 
 TEST_F(MenusTest, InRunSettingsReturnToPause) {
-  screens.showPause();
+  dialogs.showPause();
   click("button[data-act=pause-settings]");
   EXPECT_EQ(overlayClass(), "modal");
   EXPECT_TRUE(screens.inRun());

@@ -29,7 +29,7 @@ TEST(Markup, PlainNumbers) {
 }
 
 TEST(Markup, IconImage) {
-  const SpriteAtlas atlas = UiFixture::makeAtlas();
+  const SpriteAtlas atlas = textAtlas();
   EXPECT_EQ(iconImg(atlas, "magnet"), "<img class=\"ic\" src=\"icon:magnet\" alt=\"\" draggable=\"false\">");
   EXPECT_EQ(iconImg(atlas, "gold", "ic sm"), "<img class=\"ic sm\" src=\"icon:gold\" alt=\"\" draggable=\"false\">");
 }
@@ -39,7 +39,7 @@ struct ScreensTest : ::testing::Test, UiFixture {};
 TEST_F(ScreensTest, ConstructionTouchesNothing) {
   EXPECT_EQ(doc.mutations, 0);
   EXPECT_EQ(doc.staleCalls, 0);
-  EXPECT_EQ(screens.currentOptions().count, 0);
+  EXPECT_EQ(dialogs.currentOptions().count, 0);
   EXPECT_FALSE(screens.inRun());
 }
 
@@ -67,7 +67,7 @@ TEST_F(ScreensTest, ActionTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);
-    screens.showPause();
+    dialogs.showPause();
     act.log.clear();
     synth.played.clear();
     screens.handle(c.action, "");
@@ -81,13 +81,13 @@ TEST_F(ScreensTest, ActionTable) {
 }
 
 TEST_F(ScreensTest, ClosingEmptiesTheOverlay) {
-  screens.showPause();
+  dialogs.showPause();
   screens.handle("resume", "");
   EXPECT_EQ(doc.page("ui").html, "");
 }
 
 TEST_F(ScreensTest, ClicksUnlockAudioUnlessDisabled) {
-  screens.showHeroes();  // the selected hero's button is disabled
+  menus.showHeroes();  // the selected hero's button is disabled
   click("button[disabled]");
   EXPECT_TRUE(synth.played.empty());
   EXPECT_EQ(synth.unlocks, 0);
@@ -114,10 +114,10 @@ TEST_F(ScreensTest, PauseButtonCallsTheCurrentCallback) {
 TEST_F(ScreensTest, EveryScreenIsWellFormedAndScrolledToTop) {
   save.gold = 5000;
   const std::function<void()> shows[] = {
-      [&] { screens.showMenu(); },          [&] { screens.showHow(); },
-      [&] { screens.showForge(); },         [&] { screens.showHeroes(); },
-      [&] { screens.showShop(); },          [&] { screens.showSettings(false); },
-      [&] { screens.showSettings(true); },  [&] { screens.showPause(); },
+      [&] { screens.showMenu(); },          [&] { menus.showHow(); },
+      [&] { menus.showForge(); },         [&] { menus.showHeroes(); },
+      [&] { menus.showShop(); },          [&] { menus.showSettings(false); },
+      [&] { menus.showSettings(true); },  [&] { dialogs.showPause(); },
       [&] { screens.showResults({}); },
   };
   int scrolls = 0;

@@ -1,7 +1,8 @@
-// Everything a Screens controller needs, as test doubles: the fake document,
-// an English-locale environment, timers advanced by hand, a synthesizer and
+// Everything the interface needs, as test doubles: the fake document, an
+// English-locale environment, timers advanced by hand, a synthesizer and
 // app-controller actions that record what they are asked, a fixed UTC day and
-// an atlas whose icons are recognisable texts.
+// an atlas whose icons are recognisable texts. HudFixture builds the HUD
+// alone; UiFixture the whole Screens dispatcher with its three parts.
 #pragma once
 
 #include <cmath>
@@ -126,6 +127,23 @@ struct TestRun {
   }
 };
 
+// Icon sources read "icon:{id}", portraits "portrait:{hero id}".
+inline SpriteAtlas textAtlas() {
+  SpriteAtlas a;
+  for (std::size_t i = 0; i < ICON_IDS.size(); ++i) a.icons[i] = std::string("icon:") + ICON_IDS[i];
+  for (std::size_t i = 0; i < HEROES.size(); ++i) a.portraits[i] = std::string("portrait:") + HEROES[i].id;
+  return a;
+}
+
+// The HUD alone, as the browser benchmark builds it.
+struct HudFixture {
+  FakeDocument doc;
+  EnglishEnvironment env;
+  ManualTimers timers;
+  SpriteAtlas atlas = textAtlas();
+  Hud hud{doc, env, timers, atlas};
+};
+
 struct UiFixture {
   SaveRecord save;
   FakeDocument doc;
@@ -134,16 +152,11 @@ struct UiFixture {
   RecordingSynth synth;
   RecordingActions act;
   FixedClock clock;
-  SpriteAtlas atlas = makeAtlas();
+  SpriteAtlas atlas = textAtlas();
   Screens screens{save, act, doc, synth, env, timers, atlas, clock};
-
-  // Icon sources read "icon:{id}", portraits "portrait:{hero id}".
-  static SpriteAtlas makeAtlas() {
-    SpriteAtlas a;
-    for (std::size_t i = 0; i < ICON_IDS.size(); ++i) a.icons[i] = std::string("icon:") + ICON_IDS[i];
-    for (std::size_t i = 0; i < HEROES.size(); ++i) a.portraits[i] = std::string("portrait:") + HEROES[i].id;
-    return a;
-  }
+  Hud& hud = screens.hud();
+  Menus& menus = screens.menus();
+  Dialogs& dialogs = screens.dialogs();
 
   // The overlay layer's markup as a tree.
   Node ui() const { return parseMarkup(doc.page("ui").html); }

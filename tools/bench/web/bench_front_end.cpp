@@ -1,6 +1,6 @@
 // The browser benchmark's front end: the game's own frame (the frame loop
-// with its world renderer and stick overlay, then the HUD refresh of the
-// screens controller) over the heaviest moment of a run, built by
+// with its world renderer and stick overlay, then the HUD refresh) over the
+// heaviest moment of a run, built by
 // HeavyState as for the simulation benchmark. It takes no input and shows no
 // menu; only the frame and what it touches are the game's code.
 //
@@ -14,16 +14,12 @@
 #include <memory>
 #include <optional>
 
-#include "audio/synth.h"
 #include "platform/front_end.h"
-#include "progress/save_record.h"
 #include "render/frame_client.h"
 #include "render/frame_loop.h"
 #include "render/sprite_atlas.h"
-#include "sim/daily.h"
 #include "tools/bench/heavy_state.h"
-#include "ui/screen_actions.h"
-#include "ui/screens.h"
+#include "ui/hud.h"
 
 namespace orvalith {
 namespace {
@@ -40,17 +36,6 @@ constexpr std::uint32_t SEEDS = 16;
 // The boss bar shows, as it does once the last boss has arrived.
 constexpr const char* BOSS_NAME = "The Hollow Warlord";
 
-// Nothing on show can ask for any of these.
-class NoActions final : public ScreenActions {
- public:
-  void start(bool) override {}
-  void persist() override {}
-  void choose(int) override {}
-  void resume() override {}
-  void quit() override {}
-  void menu() override {}
-};
-
 // No input reaches the benchmark's run: the scene steers the hero.
 class BenchFrontEnd final : public InputlessFrontEnd, public FrameClient {
  public:
@@ -59,8 +44,7 @@ class BenchFrontEnd final : public InputlessFrontEnd, public FrameClient {
   void start() override {
     buildSpriteAtlas(platform_.graphics, atlas_);
     const PatternId ground = platform_.graphics.createPattern(atlas_.backgroundTile);
-    screens_.emplace(save_, actions_, platform_.document, synth_, platform_.environment, platform_.timers, atlas_,
-                     clock_);
+    hud_.emplace(platform_.document, platform_.environment, platform_.timers, atlas_);
     loop_.start(ground, clockMs_);
     prepare();
   }
@@ -86,8 +70,8 @@ class BenchFrontEnd final : public InputlessFrontEnd, public FrameClient {
       heavy_.reset();
       heavy_ = std::make_unique<bench::HeavyState>(scene);
       heavy_->warmUp();
-      screens_->showHud(heavy_->run());
-      screens_->setBoss(BOSS_NAME);
+      hud_->show(heavy_->run());
+      hud_->setBoss(BOSS_NAME);
       framesLeft_ = SCENE_FRAMES;
     }
     heavy_->topUp();
@@ -116,27 +100,23 @@ class BenchFrontEnd final : public InputlessFrontEnd, public FrameClient {
   }
   // A thumb on the stick in the lower left corner, pushing the way the hero
   // goes, as on a touch screen: the overlay is drawn every frame.
-  StickPose stick() override {
-    StickPose s;
+  Stick stick() override {
+    Stick s;
     s.active = true;
-    s.ox = 2 * s.radius;
-    s.oy = innerH_ - 2 * s.radius;
+    s.ox = 2 * Stick::RADIUS;
+    s.oy = innerH_ - 2 * Stick::RADIUS;
     const Movement m = movement();
-    s.x = s.ox + m.x * s.radius;
-    s.y = s.oy + m.y * s.radius;
+    s.x = s.ox + m.x * Stick::RADIUS;
+    s.y = s.oy + m.y * Stick::RADIUS;
     return s;
   }
-  void refreshHud(Run& run) override { screens_->updateHud(run); }
+  void refreshHud(Run& run) override { hud_->update(run); }
 
  private:
   Platform& platform_;
-  Synth synth_;
-  NoActions actions_;
-  SystemUtcClock clock_;
-  SaveRecord save_;
   SpriteAtlas atlas_;
   FrameLoop loop_;
-  std::optional<Screens> screens_;
+  std::optional<Hud> hud_;  // built at start-up, after the atlas
   std::unique_ptr<bench::HeavyState> heavy_;
   double clockMs_ = 0;
   double innerH_ = 0;

@@ -6,8 +6,9 @@
 // the stick.
 //
 // Who calls: the platform entry, through the FrontEnd interface (start-up,
-// frames, input); the Screens controller, through ScreenActions; runs, through
-// RunEvents; timers it sets itself (end of run, hint toasts).
+// frames, input; makeFrontEnd builds it); the Screens controller, through
+// ScreenActions; runs, through RunEvents; the frame loop, through
+// FrameClient; timers it sets itself (end of run, hint toasts).
 #pragma once
 
 #include <memory>
@@ -30,8 +31,9 @@ namespace orvalith {
 
 class AppController final : public FrontEnd, public ScreenActions, public FrameClient {
  public:
-  // platform, synth and clock must outlive the controller.
-  AppController(Platform& platform, Synth& synth, const UtcClock& clock);
+  // platform must outlive the controller; the controller owns the sound and
+  // the clock (the real ones, or test doubles).
+  AppController(Platform& platform, std::unique_ptr<Synth> synth, std::unique_ptr<const UtcClock> clock);
   AppController(const AppController&) = delete;
   AppController& operator=(const AppController&) = delete;
 
@@ -60,8 +62,8 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
 
   // FrameClient: what the frame loop asks each frame.
   Run* currentRun() override { return run_.get(); }
-  Movement movement() override;
-  StickPose stick() override;
+  Movement movement() override { return controls_.move(); }
+  Stick stick() override { return controls_.stick(); }
   void refreshHud(Run& run) override;
 
   void startRun(bool daily);
@@ -93,8 +95,10 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   };
 
   Platform& platform_;
-  Synth& synth_;
-  const UtcClock& clock_;
+  // Declared before everything that holds a reference to them (the screens,
+  // the run).
+  std::unique_ptr<Synth> synth_;
+  std::unique_ptr<const UtcClock> clock_;
   SpriteAtlas atlas_;
   SaveRecord save_;
   Controls controls_;

@@ -1,7 +1,8 @@
-#include "progress/app_controller.h"
+#include "app/app_controller.h"
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace orvalith {
 
@@ -15,8 +16,11 @@ constexpr double HINTED_RUNS = 3;  // the movement hint shows while fewer runs a
 
 }  // namespace
 
-AppController::AppController(Platform& platform, Synth& synth, const UtcClock& clock)
-    : platform_(platform), synth_(synth), clock_(clock), frameLoop_(platform.graphics, atlas_, *this) {}
+AppController::AppController(Platform& platform, std::unique_ptr<Synth> synth, std::unique_ptr<const UtcClock> clock)
+    : platform_(platform),
+      synth_(std::move(synth)),
+      clock_(std::move(clock)),
+      frameLoop_(platform.graphics, atlas_, *this) {}
 
 void AppController::resize(double innerW, double innerH, double devicePixelRatio) {
   frameLoop_.resize(innerW, innerH, devicePixelRatio);
@@ -28,11 +32,11 @@ void AppController::start() {
   buildSpriteAtlas(platform_.graphics, atlas_);
   const PatternId ground = platform_.graphics.createPattern(atlas_.backgroundTile);
   save_ = loadSave(platform_.storage);
-  synth_.setSound(save_.settings.sound);
-  synth_.setMusic(save_.settings.music);
+  synth_->setSound(save_.settings.sound);
+  synth_->setMusic(save_.settings.music);
   controls_.onPause = [this] { pauseRequest(); };
-  screens_.emplace(save_, *this, platform_.document, synth_, platform_.environment, platform_.timers, atlas_,
-                   clock_);
+  screens_.emplace(save_, *this, platform_.document, *synth_, platform_.environment, platform_.timers, atlas_,
+                   *clock_);
   screens_->onPauseButton = [this] { pauseRequest(); };
   frameLoop_.start(ground, platform_.timers.nowMs());
   screens_->showMenu();
@@ -57,22 +61,22 @@ void AppController::uiClick(std::string_view act, std::string_view arg, bool dis
 }
 void AppController::pauseButton() { screens_->pauseButton(); }
 void AppController::visibilityHidden() { pauseRequest(); }
-void AppController::firstPointerPress() { synth_.unlock(); }
+void AppController::firstPointerPress() { synth_->unlock(); }
 
 void AppController::persist() {
   storeSave(save_, platform_.storage);
-  synth_.setSound(save_.settings.sound);
-  synth_.setMusic(save_.settings.music);
+  synth_->setSound(save_.settings.sound);
+  synth_->setMusic(save_.settings.music);
   if (save_.settings.music && run_ && !run_->over) {
-    synth_.startMusic();
+    synth_->startMusic();
   } else if (!save_.settings.music) {
-    synth_.stopMusic();
+    synth_->stopMusic();
   }
 }
 
 void AppController::choose(int index) {
   if (!run_) return;
-  const OfferList& options = screens_->currentOptions();
+  const OfferList& options = screens_->dialogs().currentOptions();
   if (index < 0 || index >= options.count) return;
   // A copy: the run may raise its next list while applying this one, which
   // replaces the screens' current options.
@@ -90,26 +94,16 @@ void AppController::quit() {
 
 void AppController::menu() {
   run_.reset();
-  synth_.stopMusic();
+  synth_->stopMusic();
   screens_->showMenu();
 }
 
-Movement AppController::movement() {
-  const MoveVector m = controls_.move();
-  return {m.x, m.y};
-}
-
-StickPose AppController::stick() {
-  const Stick& s = controls_.stick();
-  return {s.active, s.ox, s.oy, s.x, s.y, Controls::RADIUS};
-}
-
-void AppController::refreshHud(Run& run) { screens_->updateHud(run); }
+void AppController::refreshHud(Run& run) { screens_->hud().update(run); }
 
 void AppController::startRun(bool daily) {
-  synth_.unlock();
+  synth_->unlock();
   daily_ = daily;
-  const std::string key = dailyKey(clock_);
+  const std::string key = dailyKey(*clock_);
   RunConfig cfg;
   cfg.hero = daily ? &dailyHero(key) : &heroById(save_.hero);
   cfg.forge = save_.forgeLevels();
@@ -118,13 +112,13 @@ void AppController::startRun(bool daily) {
   cfg.daily = daily;
   cfg.settings = &save_.settings;  // the record's own settings, read live by the run
   // A finished run still on show ("Play again") is simply replaced.
-  run_ = std::make_unique<Run>(cfg, events_, synth_);
+  run_ = std::make_unique<Run>(cfg, events_, *synth_);
   screens_->showHud(*run_);
-  synth_.startMusic();
+  synth_->startMusic();
 
   if (save_.runs < HINTED_RUNS) {
     platform_.timers.after(HINT_DELAY_MS, [this] {
-      screens_->toast(platform_.environment.coarsePointer()
+      screens_->hud().toast(platform_.environment.coarsePointer()
                           ? "Drag anywhere to move. Your weapons attack on their own."
                           : "Move with WASD or the arrow keys. Your weapons attack on their own.");
     });
@@ -132,20 +126,20 @@ void AppController::startRun(bool daily) {
   if (daily) {
     std::string text = "Daily run: today's hero is ";
     text += cfg.hero->name;
-    platform_.timers.after(DAILY_TOAST_DELAY_MS, [this, text] { screens_->toast(text); });
+    platform_.timers.after(DAILY_TOAST_DELAY_MS, [this, text] { screens_->hud().toast(text); });
   }
 }
 
 void AppController::endRun(bool win) {
   if (!run_) return;
-  synth_.stopMusic();
+  synth_->stopMusic();
   RunOutcome outcome;
   outcome.win = win;
   outcome.t = run_->t;
   outcome.kills = run_->kills;
   outcome.level = run_->level;
   outcome.gold = run_->gold;
-  const RunResults results = applyRunRewards(save_, outcome, daily_, dailyKey(clock_));
+  const RunResults results = applyRunRewards(save_, outcome, daily_, dailyKey(*clock_));
   storeSave(save_, platform_.storage);
   screens_->showResults(results);
 }
@@ -153,18 +147,18 @@ void AppController::endRun(bool win) {
 void AppController::pauseRequest() {
   if (!run_ || run_->over || run_->paused) return;
   run_->paused = true;
-  screens_->showPause();
+  screens_->dialogs().showPause();
 }
 
 void AppController::RunEventsToUi::levelUp(const OfferList& offers) {
-  app_.screens_->showLevelUp(offers, *app_.run_);
+  app_.screens_->dialogs().showLevelUp(offers, *app_.run_);
 }
 
 void AppController::RunEventsToUi::toast(std::string_view text, const char* icon) {
-  app_.screens_->toast(text, icon);
+  app_.screens_->hud().toast(text, icon);
 }
 
-void AppController::RunEventsToUi::boss(const char* name) { app_.screens_->setBoss(name); }
+void AppController::RunEventsToUi::boss(const char* name) { app_.screens_->hud().setBoss(name); }
 
 void AppController::RunEventsToUi::end(bool win) {
   AppController& app = app_;
@@ -172,7 +166,7 @@ void AppController::RunEventsToUi::end(bool win) {
 }
 
 void AppController::RunEventsToUi::revive() {
-  app_.screens_->toast("Second Wind! You are back on your feet.", "heal");
+  app_.screens_->hud().toast("Second Wind! You are back on your feet.", "heal");
 }
 
 }  // namespace orvalith

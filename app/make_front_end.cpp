@@ -1,0 +1,17 @@
+// Where the game's front end is put together for the platform entry: the app
+// controller, with the sound and the clock it owns.
+#include <memory>
+
+#include "app/app_controller.h"
+#include "audio/synth.h"
+#include "sim/daily.h"
+
+namespace orvalith {
+
+std::unique_ptr<FrontEnd> makeFrontEnd(Platform& platform) {
+  // The sound: the silent base until a synthesizer is plugged in here.
+  auto synth = std::make_unique<Synth>();
+  return std::make_unique<AppController>(platform, std::move(synth), std::make_unique<SystemUtcClock>());
+}
+
+}  // namespace orvalith

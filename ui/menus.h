@@ -1,0 +1,74 @@
+// The screens between runs (main menu, how to play, the Forge, heroes, shop,
+// settings) and the menu rules that change the save record: Forge purchases,
+// hero unlock and selection, the settings' switches and the two-tap reset.
+// The record is changed in place, then stored through ScreenActions::persist.
+//
+// Who calls: the Screens dispatcher, for the actions of these screens and
+// when the main menu is to show.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvalith {
+
+class Environment;
+class Overlay;
+class ScreenActions;
+class Synth;
+class UtcClock;
+struct SaveRecord;
+struct SpriteAtlas;
+
+class Menus {
+ public:
+  // Every reference must outlive the menus. save is the app controller's one
+  // record.
+  Menus(SaveRecord& save, ScreenActions& act, Overlay& overlay, Synth& synth, Environment& env,
+        const SpriteAtlas& atlas, const UtcClock& clock);
+  Menus(const Menus&) = delete;
+  Menus& operator=(const Menus&) = delete;
+
+  void showMenu();
+  void showHow();
+  void showForge();
+  void showHeroes();
+  void showShop();
+  // inRun: opened from the pause dialog (no reset, Back returns to pause).
+  void showSettings(bool inRun);
+
+  // The actions "buy", "hero" and "toggle" with their data-arg. Impossible
+  // requests (maxed, unaffordable, unknown ids) do nothing: their buttons are
+  // already disabled, so only a forged click could send them.
+  void buy(std::string_view id);
+  void pickHero(std::string_view id);
+  void toggle(std::string_view key);
+  // The action "reset": the first tap arms it, the second in a row erases
+  // the record and stores it. Returns true when it erased (the caller then
+  // shows the main menu).
+  bool reset();
+
+  // Whether the menus are opened from a run (the settings screen redraws in
+  // the same mode). The dispatcher sets it when a run is shown and when one
+  // ends; the screens here set it themselves.
+  bool inRun() const { return inRun_; }
+  void setInRun(bool inRun) { inRun_ = inRun; }
+  bool resetArmed() const { return resetArmed_; }
+
+ private:
+  std::string goldPill();
+  std::string topbar();  // Back to the menu, then the gold pill
+
+  SaveRecord& save_;
+  ScreenActions& act_;
+  Overlay& overlay_;
+  Synth& synth_;
+  Environment& env_;
+  const SpriteAtlas& atlas_;
+  const UtcClock& clock_;
+
+  bool inRun_ = false;
+  bool resetArmed_ = false;
+};
+
+}  // namespace orvalith

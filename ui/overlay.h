@@ -1,0 +1,40 @@
+// The overlay layer #ui, where every menu and dialog is written whole as
+// markup. The menus, the dialogs and the Screens dispatcher share one.
+#pragma once
+
+#include <string_view>
+
+#include "platform/document.h"
+
+namespace orvalith {
+
+class Overlay {
+ public:
+  // doc must outlive the overlay. Looks up #ui once, here.
+  explicit Overlay(Document& doc) : doc_(doc), root_(doc.byId("ui")) {}
+
+  // #ui gets exactly overlayClass as its classes and markup as its contents,
+  // scrolled to the top.
+  void set(std::string_view markup, std::string_view overlayClass = "") {
+    doc_.setClassName(root_, overlayClass);
+    doc_.setHtml(root_, markup);
+    doc_.scrollToTop(root_);
+  }
+  // Hides #ui and empties it.
+  void close() {
+    doc_.setClassName(root_, "hidden");
+    doc_.setHtml(root_, "");
+  }
+  // Replaces the text of the first element on show whose data-act is action;
+  // does nothing when there is none.
+  void setActionText(std::string_view action, std::string_view text) {
+    const ElementId el = doc_.findAction(root_, action);
+    if (el != NO_ELEMENT) doc_.setText(el, text);
+  }
+
+ private:
+  Document& doc_;
+  ElementId root_;
+};
+
+}  // namespace orvalith
