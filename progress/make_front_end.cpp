@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "progress/app_controller.h"
-#include "audio/synth.h"
+#include "audio/synthesizer.h"
 #include "sim/daily.h"
 
 namespace orvalith {
@@ -12,7 +12,7 @@ namespace {
 
 class Game final : public FrontEnd {
  public:
-  explicit Game(Platform& platform) : app_(platform, synth_, clock_) {}
+  explicit Game(Platform& platform) : synth_(platform.audio, platform.timers), app_(platform, synth_, clock_) {}
 
   void start() override { app_.start(); }
   void frame(double nowMs) override { app_.frame(nowMs); }
@@ -32,7 +32,7 @@ class Game final : public FrontEnd {
 
  private:
   // Declared before the controller, which holds references to both.
-  Synth synth_;
+  Synthesizer synth_;
   SystemUtcClock clock_;
   AppController app_;
 };

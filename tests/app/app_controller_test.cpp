@@ -8,6 +8,7 @@
 
 #include "platform/test/fake_document.h"
 #include "platform/test/memory_storage.h"
+#include "platform/test/recording_audio.h"
 #include "platform/test/recording_graphics.h"
 #include "progress/app_controller.h"
 #include "tests/ui/ui_fixture.h"
@@ -32,7 +33,8 @@ struct App {
   MemoryStorage storage;
   ManualTimers timers;
   EnglishEnvironment env;
-  Platform platform{graphics, doc, storage, timers, env};
+  RecordingAudio audio;
+  Platform platform{graphics, doc, storage, timers, env, audio};
   MusicSynth synth;
   FixedClock clock;  // 2026-01-01, whose daily hero is Brann
   std::unique_ptr<AppController> app;
