@@ -9,10 +9,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { CHROMIUM_FLAGS, CHROMIUM_PATH } from '../../../tools/browser.mjs';
+import { launchChromium } from '../../../tools/browser.mjs';
 import { startServer } from '../../../tools/serve.mjs';
-import { chromium } from 'playwright-core';
-
 import { GAME_DIR } from '../harness.mjs';
 import { openGame, saveRecord } from './game.mjs';
 
@@ -21,11 +19,7 @@ const EIGHTH = 60 / 132 / 2;
 let site;
 before(async () => {
   const server = await startServer({ root: GAME_DIR, port: 0 });
-  const browser = await chromium.launch({
-    executablePath: CHROMIUM_PATH,
-    headless: true,
-    args: [...CHROMIUM_FLAGS, '--autoplay-policy=no-user-gesture-required'],
-  });
+  const browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
   site = {
     url: server.url,
     // Every context watches its pages' audio graph.

@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-#include "audio/synth.h"
+#include "audio/synthesizer.h"
 #include "platform/front_end.h"
 #include "progress/save_record.h"
 #include "render/frame_client.h"
@@ -54,9 +54,15 @@ class NoActions final : public ScreenActions {
 // No input reaches the benchmark's run: the scene steers the hero.
 class BenchFrontEnd final : public InputlessFrontEnd, public FrameClient {
  public:
-  explicit BenchFrontEnd(Platform& platform) : platform_(platform), loop_(platform.graphics, atlas_, *this) {}
+  explicit BenchFrontEnd(Platform& platform)
+      : platform_(platform), synth_(platform.audio, platform.timers), loop_(platform.graphics, atlas_, *this) {}
 
   void start() override {
+    // Sound on, as in a game with the default settings: the run's effects
+    // and the music are scheduled on the page's audio graph (the browser is
+    // started without the autoplay restriction).
+    synth_.unlock();
+    synth_.startMusic();
     buildSpriteAtlas(platform_.graphics, atlas_);
     const PatternId ground = platform_.graphics.createPattern(atlas_.backgroundTile);
     screens_.emplace(save_, actions_, platform_.document, synth_, platform_.environment, platform_.timers, atlas_,
@@ -83,6 +89,7 @@ class BenchFrontEnd final : public InputlessFrontEnd, public FrameClient {
     if (framesLeft_ == 0) {
       bench::HeavyScene scene;
       scene.seed = 1 + batch_++ % SEEDS;
+      scene.sound = &synth_;
       heavy_.reset();
       heavy_ = std::make_unique<bench::HeavyState>(scene);
       heavy_->warmUp();
@@ -130,7 +137,7 @@ class BenchFrontEnd final : public InputlessFrontEnd, public FrameClient {
 
  private:
   Platform& platform_;
-  Synth synth_;
+  Synthesizer synth_;
   NoActions actions_;
   SystemUtcClock clock_;
   SaveRecord save_;
