@@ -5,8 +5,10 @@
 // front end that plays one sound per click) is built with Emscripten into
 // build-web/ and opened in headless Chromium, where this tool stands an
 // OfflineAudioContext in for the page's AudioContext. Each sound gets a
-// fresh page; its context renders as fast as it can once the sound is
-// scheduled.
+// The effects share one page whose context clock the tool sets, each effect
+// in a slot of its own; the music gets a page of its own, whose clock runs
+// in real time for the sequencer's timer. A context renders as fast as it
+// can once everything is scheduled.
 //
 // Usage: node tools/render_sounds.mjs [--page <folder>] [--out <folder>]
 //   --page  use a sound page folder that is already built
@@ -54,8 +56,9 @@ export function buildPage() {
 }
 
 // Runs in the page before its scripts: its AudioContext becomes an offline
-// one of the given length, whose clock reads real time since it was made
-// until it renders, as a live context's would.
+// one of the given length. Until it renders, its clock reads
+// window.__audioClock when the tool sets one, else real time since it was
+// made, as a live context's would.
 function offlineAudio([seconds, rate]) {
   window.AudioContext = class extends OfflineAudioContext {
     constructor() {
@@ -64,13 +67,13 @@ function offlineAudio([seconds, rate]) {
       window.__offline = this;
     }
 
-    get currentTime() { return (performance.now() - this.madeAt) / 1000; }
+    get currentTime() { return window.__audioClock ?? (performance.now() - this.madeAt) / 1000; }
   };
 }
 
-// The samples of one sound, rendered by the page's offline context after a
-// click on the sound's button, as a Float32Array.
-async function renderOne(browser, url, selector, seconds, waitMs) {
+// Renders seconds of sound on one page: play(page) clicks what is to sound;
+// the samples come back as a Float32Array.
+async function render(browser, url, seconds, play) {
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
@@ -79,8 +82,7 @@ async function renderOne(browser, url, selector, seconds, waitMs) {
     await page.addInitScript(offlineAudio, [seconds, SAMPLE_RATE]);
     await page.goto(url);
     await page.waitForSelector('#sounds-ready', { state: 'attached', timeout: 30000 });
-    await page.click(selector);
-    if (waitMs) await page.waitForTimeout(waitMs);
+    await play(page);
     const base64 = await page.evaluate(async () => {
       const buffer = await window.__offline.startRendering();
       const bytes = new Uint8Array(buffer.getChannelData(0).buffer);
@@ -101,14 +103,20 @@ export async function renderSounds(pageDir) {
   const site = await startServer({ root: pageDir, port: 0 });
   const browser = await launchChromium();
   try {
-    const sounds = new Map();
-    for (const name of EFFECTS) {
-      sounds.set(name, await renderOne(browser, site.url, `[data-act="effect"][data-arg="${name}"]`, EFFECT_SECONDS, 0));
-    }
+    const effects = await render(browser, site.url, EFFECTS.length * EFFECT_SECONDS, async (page) => {
+      for (const [i, name] of EFFECTS.entries()) {
+        await page.evaluate((t) => { window.__audioClock = t; }, i * EFFECT_SECONDS);
+        await page.click(`[data-act="effect"][data-arg="${name}"]`);
+      }
+    });
+    const slot = EFFECT_SECONDS * SAMPLE_RATE;
+    const sounds = new Map(EFFECTS.map((name, i) => [name, effects.subarray(i * slot, (i + 1) * slot)]));
     // The sequencer schedules 0.25 s ahead on the clock, which runs in real
     // time: wait until the fourth bar is scheduled.
-    sounds.set('music', await renderOne(browser, site.url, '[data-act="music"]', MUSIC_SECONDS,
-                                        (MUSIC_SECONDS + 0.3) * 1000));
+    sounds.set('music', await render(browser, site.url, MUSIC_SECONDS, async (page) => {
+      await page.click('[data-act="music"]');
+      await page.waitForTimeout((MUSIC_SECONDS + 0.3) * 1000);
+    }));
     return sounds;
   } finally {
     await browser.close();
