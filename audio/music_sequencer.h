@@ -33,8 +33,6 @@ class MusicSequencer {
 
   // 0 to 1; read by every later step. Kept between runs.
   void setIntensity(double x) { intensity_ = x; }
-  double intensity() const { return intensity_; }
-  int step() const { return step_; }
 
  private:
   void schedule();

@@ -223,3 +223,44 @@ test('the music switch stops the sequencer at once and restarts it from the firs
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+test('without audio, or with a context that never starts, the game plays on silently and quietly', async () => {
+  const cases = [
+    {
+      name: 'no AudioContext',
+      breakAudio: () => {
+        delete window.AudioContext;
+        delete window.webkitAudioContext;
+      },
+    },
+    {
+      name: 'a context that refuses to start',
+      breakAudio: () => {
+        const Real = window.AudioContext;
+        window.AudioContext = class extends Real {
+          constructor(...args) {
+            super(...args);
+            super.suspend();
+          }
+
+          get state() { return 'suspended'; }
+
+          resume() { return Promise.reject(new DOMException('refused', 'NotAllowedError')); }
+        };
+      },
+    },
+  ];
+  for (const { name, breakAudio } of cases) {
+    const context = await site.newContext({ viewport: { width: 640, height: 400 } });
+    await context.addInitScript(breakAudio);
+    const { page, problems } = await openGame({ ...site, newContext: async () => context });
+    await page.click('#ui [data-act="play"]');
+    await page.clock.runFor(3000);
+    await page.keyboard.press('Escape');
+    await page.click('#ui [data-act="resume"]');
+    await page.clock.runFor(1000);
+    assert.equal(await page.locator('#ui').getAttribute('class'), 'hidden', `${name}: the run goes on`);
+    assert.deepEqual(problems, [], name);
+    await context.close();
+  }
+});
