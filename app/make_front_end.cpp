@@ -3,14 +3,13 @@
 #include <memory>
 
 #include "app/app_controller.h"
-#include "audio/synth.h"
+#include "audio/synthesizer.h"
 #include "sim/daily.h"
 
 namespace orvalith {
 
 std::unique_ptr<FrontEnd> makeFrontEnd(Platform& platform) {
-  // The sound: the silent base until a synthesizer is plugged in here.
-  auto synth = std::make_unique<Synth>();
+  auto synth = std::make_unique<Synthesizer>(platform.audio, platform.timers);
   return std::make_unique<AppController>(platform, std::move(synth), std::make_unique<SystemUtcClock>());
 }
 

@@ -1,7 +1,8 @@
 // What the game asks of its sound: effects by id (through SoundSink, which a
 // run also uses), the two switches, the music, and unlocking the audio output
-// on a user gesture. This base does nothing, so the game runs silent until the
-// synthesizer is plugged in.
+// on a user gesture. The game's synthesizer is audio/synthesizer.h; every
+// operation here has an empty default so that test doubles override only
+// what they record.
 //
 // Who calls: runs (effects, intensity, every step), the interface (the "ui"
 // and "buy" sounds, unlock on every action), the app controller (switches at

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/audio_output.h"
 #include "platform/canvas.h"
 #include "platform/document.h"
 #include "platform/environment.h"
@@ -28,6 +29,7 @@ struct Platform {
   Storage& storage;
   Timers& timers;
   Environment& environment;
+  AudioOutput& audio;
 };
 
 class FrontEnd {

@@ -29,6 +29,15 @@ mergeInto(LibraryManager.library, {
   orvjs_timer_start: function (id, ms, repeat) { Module.orv.timerStart(id, ms, repeat); },
   orvjs_timer_cancel: function (id) { Module.orv.timerCancel(id); },
 
+  // Audio: numbers only, no memory crosses.
+  orvjs_audio_open: function () { return Module.orv.audio.open(); },
+  orvjs_audio_now: function () { return Module.orv.audio.now(); },
+  orvjs_audio_gain: function (bus, gain) { Module.orv.audio.gain(bus, gain); },
+  orvjs_audio_voice: function (wave, freq, glideTo, start, length, peak, bus) {
+    Module.orv.audio.voice(wave, freq, glideTo, start, length, peak, bus);
+  },
+  orvjs_audio_noise: function (start, length, gain, band) { Module.orv.audio.noise(start, length, gain, band); },
+
   orvjs_random: function () { return Math.random(); },
   orvjs_coarse_pointer: function () { return Module.orv.coarsePointer(); },
   orvjs_format_count: function (n, dst, cap) { return Module.orv.formatCount(n, dst, cap); },

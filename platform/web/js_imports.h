@@ -76,6 +76,22 @@ double orvjs_now();
 void orvjs_timer_start(int id, double ms, int repeat);
 void orvjs_timer_cancel(int id);
 
+// --- Audio -----------------------------------------------------------------------
+
+// The audio graph of platform/audio_output.h; no call passes memory. Buses
+// and waves are the C++ enum values (AudioBus, Wave). Times are seconds on
+// the audio clock.
+
+// Makes the context and its gains on the first call when the browser has
+// one, asks a suspended context to resume (outcome ignored); 1 when a
+// context exists.
+int orvjs_audio_open();
+// The context's current time, 0 without a context.
+double orvjs_audio_now();
+void orvjs_audio_gain(int bus, double gain);
+void orvjs_audio_voice(int wave, double freq, double glideTo, double start, double length, double peak, int bus);
+void orvjs_audio_noise(double start, double length, double gain, double band);
+
 // --- Environment -------------------------------------------------------------------
 
 double orvjs_random();

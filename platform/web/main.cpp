@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/front_end.h"
+#include "platform/web/web_audio_output.h"
 #include "platform/web/web_document.h"
 #include "platform/web/web_environment.h"
 #include "platform/web/web_graphics.h"
@@ -29,7 +30,8 @@ struct WebApp {
   web::WebStorage storage;
   web::WebTimers timers;
   web::WebEnvironment environment;
-  Platform platform{graphics, document, storage, timers, environment};
+  web::WebAudioOutput audio;
+  Platform platform{graphics, document, storage, timers, environment, audio};
   std::unique_ptr<FrontEnd> frontEnd;
   std::vector<char> text = std::vector<char>(256);
 };

@@ -75,9 +75,111 @@ function decodeBase64(text) {
   return bytes;
 }
 
+// --- Audio ------------------------------------------------------------------
+// The Web Audio graph behind platform/audio_output.h: a master gain into the
+// output, and the effects and music buses into it. The synthesizer in C++
+// decides every sound and every gain; this only makes the nodes, each voice
+// placed at its own time of the audio clock (never by a JavaScript timer).
+// A browser without audio, or a context that never starts, stays silent and
+// quiet: nothing here throws or logs.
+
+// Indexed by the C++ enum values of platform/audio_output.h.
+const WAVES = ['sine', 'square', 'sawtooth', 'triangle'];
+const BUS_EFFECTS = 1;
+
+class AudioGraph {
+  constructor() {
+    this.ctx = null;
+    this.buses = [];      // master, effects, music
+    this.absent = false;  // no audio in this browser: stop asking
+  }
+
+  open() {
+    if (!this.ctx && !this.absent) this.create();
+    const ctx = this.ctx;
+    if (ctx && ctx.state === 'suspended' && typeof ctx.resume === 'function') {
+      try {
+        ctx.resume().catch(() => {});
+      } catch {
+        // A refused resume leaves the context silent, as if suspended.
+      }
+    }
+    return ctx ? 1 : 0;
+  }
+
+  create() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (typeof Context !== 'function') {
+      this.absent = true;
+      return;
+    }
+    try {
+      const ctx = new Context();
+      const master = ctx.createGain();
+      master.connect(ctx.destination);
+      const effects = ctx.createGain();
+      effects.connect(master);
+      const music = ctx.createGain();
+      music.connect(master);
+      this.buses = [master, effects, music];
+      this.ctx = ctx;
+    } catch {
+      this.absent = true;
+    }
+  }
+
+  now() { return this.ctx ? this.ctx.currentTime : 0; }
+
+  gain(bus, value) { if (this.buses[bus]) this.buses[bus].gain.value = value; }
+
+  // An oscillator through its own envelope: 0.0001 at start, up to peak in
+  // 10 ms, down to 0.0001 at start + length; stopped 20 ms later.
+  voice(wave, freq, glideTo, start, length, peak, bus) {
+    const ctx = this.ctx;
+    if (!ctx) return;
+    const osc = ctx.createOscillator();
+    osc.type = WAVES[wave];
+    osc.frequency.setValueAtTime(freq, start);
+    if (glideTo) osc.frequency.exponentialRampToValueAtTime(glideTo, start + length);
+    const env = ctx.createGain();
+    env.gain.setValueAtTime(0.0001, start);
+    env.gain.exponentialRampToValueAtTime(peak, start + 0.01);
+    env.gain.exponentialRampToValueAtTime(0.0001, start + length);
+    osc.connect(env);
+    env.connect(this.buses[bus]);
+    osc.start(start);
+    osc.stop(start + length + 0.02);
+  }
+
+  // White noise fading linearly to silence over length, made for this burst
+  // from Math.random (never the run's seeded sources), band-passed (Q 0.8).
+  noise(start, length, gain, band) {
+    const ctx = this.ctx;
+    if (!ctx) return;
+    const n = Math.floor(ctx.sampleRate * length);
+    if (n <= 0) return;
+    const buffer = ctx.createBuffer(1, n, ctx.sampleRate);
+    const data = buffer.getChannelData(0);
+    for (let k = 0; k < n; k++) data[k] = (2 * Math.random() - 1) * (1 - k / n);
+    const src = ctx.createBufferSource();
+    src.buffer = buffer;
+    const filter = ctx.createBiquadFilter();
+    filter.type = 'bandpass';
+    filter.frequency.value = band;
+    filter.Q.value = 0.8;
+    const level = ctx.createGain();
+    level.gain.value = gain;
+    src.connect(filter);
+    filter.connect(level);
+    level.connect(this.buses[BUS_EFFECTS]);
+    src.start(start);
+  }
+}
+
 class WebPlatform {
   constructor() {
     this.mod = null;  // the Emscripten module, once instantiated
+    this.audio = new AudioGraph();
 
     const display = document.getElementById('game');
     // Opaque: every frame paints the whole surface.

@@ -9,6 +9,7 @@
 
 #include "platform/test/fake_document.h"
 #include "platform/test/memory_storage.h"
+#include "platform/test/recording_audio.h"
 #include "platform/test/recording_graphics.h"
 #include "app/app_controller.h"
 #include "tests/ui/ui_fixture.h"
@@ -33,7 +34,8 @@ struct App {
   MemoryStorage storage;
   ManualTimers timers;
   EnglishEnvironment env;
-  Platform platform{graphics, doc, storage, timers, env};
+  RecordingAudio audio;
+  Platform platform{graphics, doc, storage, timers, env, audio};
   std::unique_ptr<MusicSynth> ownSynth = std::make_unique<MusicSynth>();
   MusicSynth& synth = *ownSynth;  // handed over to the app, which keeps it alive
   std::unique_ptr<AppController> app;

@@ -45,7 +45,7 @@ HeavyState::HeavyState(const HeavyScene& scene) : scene_(scene), rng_(scene.seed
   for (int i = 0; i < FORGE_COUNT; ++i) cfg.forge[i] = FORGE_UPGRADES[i].max;
   cfg.seed = scene_.seed;
   cfg.settings = &settings_;
-  run_ = std::make_unique<Run>(cfg, ignoredEvents(), silentSound());
+  run_ = std::make_unique<Run>(cfg, ignoredEvents(), scene_.sound ? *scene_.sound : silentSound());
   Run& r = *run_;
   // Contact would end the run within seconds at this load; the step's
   // contact test itself is the same cheap distance check either way.

@@ -51,6 +51,8 @@ struct HeavyScene {
   std::vector<TrinketId> trinkets = heaviestTrinkets();
   // Varies the placement, the kinds and the weapons' cooldown phases.
   std::uint32_t seed = 1;
+  // Where the run's sounds go; silent when null. Must outlive the state.
+  SoundSink* sound = nullptr;
 };
 
 // Owns a run at the scene's moment and everything it points at. Neither

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "audio/synthesizer.h"
 #include "platform/front_end.h"
 #include "render/frame_client.h"
 #include "render/frame_loop.h"
@@ -39,9 +40,15 @@ constexpr const char* BOSS_NAME = "The Hollow Warlord";
 // No input reaches the benchmark's run: the scene steers the hero.
 class BenchFrontEnd final : public InputlessFrontEnd, public FrameClient {
  public:
-  explicit BenchFrontEnd(Platform& platform) : platform_(platform), loop_(platform.graphics, atlas_, *this) {}
+  explicit BenchFrontEnd(Platform& platform)
+      : platform_(platform), synth_(platform.audio, platform.timers), loop_(platform.graphics, atlas_, *this) {}
 
   void start() override {
+    // Sound on, as in a game with the default settings: the run's effects
+    // and the music are scheduled on the page's audio graph (the browser is
+    // started without the autoplay restriction).
+    synth_.unlock();
+    synth_.startMusic();
     buildSpriteAtlas(platform_.graphics, atlas_);
     const PatternId ground = platform_.graphics.createPattern(atlas_.backgroundTile);
     hud_.emplace(platform_.document, platform_.environment, platform_.timers, atlas_);
@@ -67,6 +74,7 @@ class BenchFrontEnd final : public InputlessFrontEnd, public FrameClient {
     if (framesLeft_ == 0) {
       bench::HeavyScene scene;
       scene.seed = 1 + batch_++ % SEEDS;
+      scene.sound = &synth_;
       heavy_.reset();
       heavy_ = std::make_unique<bench::HeavyState>(scene);
       heavy_->warmUp();
@@ -114,6 +122,7 @@ class BenchFrontEnd final : public InputlessFrontEnd, public FrameClient {
 
  private:
   Platform& platform_;
+  Synthesizer synth_;
   SpriteAtlas atlas_;
   FrameLoop loop_;
   std::optional<Hud> hud_;  // built at start-up, after the atlas

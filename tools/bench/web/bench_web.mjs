@@ -352,7 +352,9 @@ async function main() {
   console.log(`  plain ${size.plain} bytes (${kib(size.plain)}), Brotli q11 ${size.brotli} bytes (${kib(size.brotli)})` +
               '   goal: at most 200 KB Brotli');
 
-  const browser = await launchChromium();
+  // The frames are measured with sound on: the page's audio context starts
+  // without a gesture.
+  const browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
   console.log(`browser: Chromium ${browser.version()}, headless, ${VIEWPORT.width}x${VIEWPORT.height} CSS px, ratio 1`);
   const distSite = await startServer({ root: args.dist, port: 0 });
   const benchSite = await startServer({ root: args.benchDir, port: 0 });
