@@ -4,10 +4,10 @@
 #include <optional>
 #include <system_error>
 
+#include "base/number_text.h"
 #include "sim/daily.h"
 #include "tools/sim_cli/bots.h"
 #include "tools/sim_cli/json_out.h"
-#include "tools/sim_cli/number_text.h"
 
 namespace orvalith::simcli {
 
