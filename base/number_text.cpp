@@ -1,5 +1,6 @@
 #include "base/number_text.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +19,14 @@ namespace {
 class BigUInt {
  public:
   BigUInt() = default;
+  // Only the limbs in use are copied (and only they are ever read): most
+  // numbers here have a few limbs of the 128.
+  BigUInt(const BigUInt& b) : size_(b.size_) { std::copy_n(b.limbs_.begin(), size_, limbs_.begin()); }
+  BigUInt& operator=(const BigUInt& b) {
+    size_ = b.size_;
+    std::copy_n(b.limbs_.begin(), size_, limbs_.begin());
+    return *this;
+  }
   explicit BigUInt(std::uint64_t v) {
     while (v) {
       push(static_cast<std::uint32_t>(v));
@@ -174,8 +183,10 @@ class BigUInt {
     while (size_ > 0 && at(size_ - 1) == 0) --size_;
   }
 
-  std::array<std::uint32_t, LIMBS> limbs_{};  // least significant first
-  int size_ = 0;                              // limbs in use; no zero limb on top
+  // Least significant first; those from size_ on are never read, so they
+  // are left uninitialised.
+  std::array<std::uint32_t, LIMBS> limbs_;
+  int size_ = 0;  // limbs in use; no zero limb on top
 };
 
 BigUInt pow2(int n) { return BigUInt(1).shiftLeft(n); }
