@@ -6,8 +6,10 @@
 namespace orvalith {
 
 // The shortest decimal text that reads back as exactly v ("92", "0.16",
-// "40.00109569169632"), in plain decimal notation ("140", never "1.4e+02").
-// Meant for colour channels and similar small numbers.
+// "40.00109569169632"), as a script writes it (Notation::Script): plain
+// decimal notation for every value from 1e-7 to 1e21 ("140", never
+// "1.4e+02"), which holds any colour channel. Meant for colour channels and
+// similar small numbers.
 std::string cssNumber(double v);
 
 // "rgba(r, g, b, a)". Channels keep their fractions: canvas colour parsers

@@ -25,8 +25,18 @@ Display measureDisplay(double innerW, double innerH, double reportedRatio) {
   return d;
 }
 
-BackingStore backingStoreOf(const Display& d) {
-  return {static_cast<int>(roundHalfUp(d.screenW * d.dpr)), static_cast<int>(roundHalfUp(d.screenH * d.dpr))};
+namespace {
+
+// round(css x dpr), halves up, converted to an int only within 0 ..
+// MAX_BACKING_SIDE.
+int devicePixels(double css, double dpr) {
+  const double px = roundHalfUp(css * dpr);
+  if (!(px > 0)) return 0;  // NaN too
+  return px < MAX_BACKING_SIDE ? static_cast<int>(px) : MAX_BACKING_SIDE;
 }
+
+}  // namespace
+
+BackingStore backingStoreOf(const Display& d) { return {devicePixels(d.screenW, d.dpr), devicePixels(d.screenH, d.dpr)}; }
 
 }  // namespace orvalith

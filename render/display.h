@@ -25,7 +25,11 @@ double zoomFor(double screenW, double screenH);
 
 Display measureDisplay(double innerW, double innerH, double reportedRatio);
 
-// round(size x dpr), halves up.
+// The longest canvas side browsers accept, in device pixels.
+inline constexpr int MAX_BACKING_SIDE = 32767;
+
+// round(size x dpr), halves up, within 0 .. MAX_BACKING_SIDE (a size that is
+// not a number gives 0).
 BackingStore backingStoreOf(const Display& d);
 
 }  // namespace orvalith

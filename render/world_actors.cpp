@@ -12,10 +12,13 @@ constexpr double PI = FULL_TURN / 2;
 constexpr const char* BAR_BACK = "rgba(10, 14, 24, 0.8)";
 
 // Animation frame 0 .. count-1 from a clock counted in frames; the modulo is
-// taken non-negative so any phase works.
+// taken non-negative so any phase works. fmod is exact, so the remainder is
+// taken before any conversion and every finite clock has its frame; a clock
+// that is not finite shows frame 0.
 int frameOf(double clock, int count) {
-  const long long f = static_cast<long long>(std::floor(clock));
-  return static_cast<int>(((f % count) + count) % count);
+  const double f = std::fmod(std::floor(clock), count);  // in (-count, count), or NaN
+  if (std::isnan(f)) return 0;
+  return (static_cast<int>(f) + count) % count;
 }
 
 SpriteId offset(SpriteId first, int by) { return static_cast<SpriteId>(static_cast<int>(first) + by); }

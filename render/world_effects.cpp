@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "base/number_text.h"
 #include "render/world_renderer.h"
 
 namespace orvalith {
@@ -14,17 +14,6 @@ namespace {
 
 // The whirl slash is the only ring of this colour; it alone gets the sweep.
 constexpr const char* WHIRL_COLOR = "#7ef0ff";
-
-// A number as a script would print it in a CSS text: whole numbers without a
-// fraction, others with the fewest digits that read back the same.
-int formatCssNumber(double v, char* out, int size) {
-  int n = 0;
-  for (int digits = 1; digits <= 17; ++digits) {
-    n = std::snprintf(out, static_cast<std::size_t>(size), "%.*g", digits, v);
-    if (std::strtod(out, nullptr) == v) break;
-  }
-  return n;
-}
 
 }  // namespace
 
@@ -85,9 +74,9 @@ void WorldRenderer::drawTexts(Canvas2D& ctx, const Run& run) const {
   char font[96];
   for (const FloatingText& ft : run.texts) {
     ctx.setGlobalAlpha(std::min(1.0, ft.life * 2.5));
-    char size[32];
-    formatCssNumber(ft.size, size, sizeof size);
-    std::snprintf(font, sizeof font, "700 %spx Fredoka, system-ui, sans-serif", size);
+    // The size as a script would print it in a CSS text.
+    std::snprintf(font, sizeof font, "700 %spx Fredoka, system-ui, sans-serif",
+                  DecimalText(ft.size, Notation::Script).c_str());
     ctx.setFont(font);
     // x is the centre and y the baseline; the dark outline goes under the fill.
     ctx.setLineWidth(4);

@@ -1,7 +1,7 @@
 // Hits and deaths: critical rolls, knockback, damage numbers, and the loot an
 // enemy leaves by its rank. Killing the Hollow Warlord wins the run.
-#include <charconv>
 
+#include "base/number_text.h"
 #include "sim/run.h"
 #include "sim/sim_math.h"
 
@@ -36,11 +36,13 @@ void Run::damage(int index, double amount, double kx, double ky, const char* col
   e.ky += ky / e.mass;
   if (cfg.settings && cfg.settings->numbers) {
     const double jitter = (fx.next() - 0.5) * 18;
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf - 1, static_cast<long long>(roundHalfUp(dealt)));
-    if (crit) *res.ptr++ = '!';
-    text(e.x + jitter, e.y - e.r * e.scale - 6, std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)),
-         crit ? "#ffe14d" : color, crit ? 19 : 14, crit || e.boss || e.elite);
+    // Written as a script writes a number, so any damage has a text (a
+    // huge one in exponent form, "1e+300").
+    char buf[DecimalText::CAPACITY + 1];
+    std::size_t len = DecimalText(roundHalfUp(dealt), Notation::Script).view().copy(buf, DecimalText::CAPACITY);
+    if (crit) buf[len++] = '!';
+    text(e.x + jitter, e.y - e.r * e.scale - 6, std::string_view(buf, len), crit ? "#ffe14d" : color,
+         crit ? 19 : 14, crit || e.boss || e.elite);
   }
   sound.play(Sfx::Hit, 0);
   if (e.hp <= 0) kill(index);

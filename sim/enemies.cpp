@@ -2,8 +2,8 @@
 // knockback, separation, contact damage and recycling of stragglers; and what
 // a contact hit does to the hero.
 #include <algorithm>
-#include <charconv>
 
+#include "base/number_text.h"
 #include "sim/run.h"
 #include "sim/sim_math.h"
 
@@ -117,9 +117,9 @@ void Run::hurt(double dmg) {
   hp -= taken;
   iframe = 0.12;
   hurtFlash = 0.25;
-  char buf[24] = "-";
-  const auto res = std::to_chars(buf + 1, buf + sizeof buf, static_cast<long long>(taken));
-  text(px, py - 56, std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)), "#ff6b6b", 18);
+  char buf[DecimalText::CAPACITY + 1] = "-";
+  const std::size_t len = 1 + DecimalText(taken, Notation::Script).view().copy(buf + 1, DecimalText::CAPACITY);
+  text(px, py - 56, std::string_view(buf, len), "#ff6b6b", 18);
   sound.play(Sfx::Hurt, 0);
   addShake(4);
   if (hp > 0) return;

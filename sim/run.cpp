@@ -1,8 +1,8 @@
 #include "sim/run.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "base/number_text.h"
 #include "sim/sim_math.h"
 
 namespace orvalith {
@@ -87,9 +87,10 @@ void Run::heal(double amount) {
   const double before = hp;
   hp = std::min(maxHp, hp + amount);
   if (hp <= before) return;
-  char buf[24] = "+";
-  const auto res = std::to_chars(buf + 1, buf + sizeof buf, static_cast<long long>(roundHalfUp(hp - before)));
-  text(px, py - 50, std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)), "#7cf0a8", 18);
+  char buf[DecimalText::CAPACITY + 1] = "+";
+  const std::size_t len =
+      1 + DecimalText(roundHalfUp(hp - before), Notation::Script).view().copy(buf + 1, DecimalText::CAPACITY);
+  text(px, py - 50, std::string_view(buf, len), "#7cf0a8", 18);
 }
 
 void Run::update(double dt, double mx, double my) {

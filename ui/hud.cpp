@@ -4,7 +4,6 @@
 #include "ui/hud.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -18,20 +17,6 @@
 namespace orvalith {
 
 namespace {
-
-// Appends a number without allocating (the buffer has its capacity): whole
-// values as integers, anything else in full precision. Gold and seconds are
-// whole in practice; the key only has to change when they do.
-void appendKeyNumber(std::string& out, double n) {
-  char buf[32];
-  if (std::floor(n) == n && std::fabs(n) < 9007199254740992.0) {
-    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(n));
-    out.append(buf, r.ptr);
-    return;
-  }
-  const int len = std::snprintf(buf, sizeof buf, "%.17g", n);
-  if (len > 0) out.append(buf, static_cast<std::size_t>(std::min<int>(len, sizeof buf - 1)));
-}
 
 // The parts of a change key, in the order buildHudKey writes them; the
 // loadout is everything after the gold.
@@ -109,20 +94,20 @@ void Hud::writeWidth(ElementId el, std::string& last, double percent) {
 void Hud::buildHudKey(const Run& run) {
   std::string& k = hudKey_;
   k.clear();
-  appendKeyNumber(k, run.level);
+  appendPlain(k, run.level);
   k += '|';
-  appendKeyNumber(k, std::floor(run.t));
+  appendPlain(k, std::floor(run.t));
   k += '|';
-  appendKeyNumber(k, run.kills);
+  appendPlain(k, run.kills);
   k += '|';
-  appendKeyNumber(k, run.gold);
+  appendPlain(k, run.gold);
   k += '|';
   bool first = true;
   for (const auto& w : run.weapons) {
     if (!first) k += ',';
     first = false;
     k += WEAPONS[static_cast<int>(w.key)].id;
-    appendKeyNumber(k, w.value.lvl);
+    appendPlain(k, w.value.lvl);
   }
   k += '|';
   first = true;
@@ -131,7 +116,7 @@ void Hud::buildHudKey(const Run& run) {
     first = false;
     k += TRINKETS[static_cast<int>(p.key)].id;
     k += ',';
-    appendKeyNumber(k, p.value);
+    appendPlain(k, p.value);
   }
 }
 

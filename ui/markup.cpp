@@ -1,10 +1,10 @@
 #include "ui/markup.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
+#include "base/number_text.h"
 #include "render/sprite_atlas.h"
 
 namespace orvalith {
@@ -29,40 +29,17 @@ std::string escapeHtml(std::string_view text) {
 }
 
 std::string formatTime(double seconds) {
-  if (!(seconds > 0) || !std::isfinite(seconds)) seconds = 0;
-  const auto minutes = static_cast<long long>(std::floor(seconds / 60));
-  const auto secs = static_cast<int>(std::floor(std::fmod(seconds, 60)));
+  // Whole seconds as an integer, converted only once they are in range: NaN
+  // and anything not above zero read 0, anything beyond the cap reads the
+  // cap.
+  const double shown = seconds > 0 ? std::min(std::floor(seconds), MAX_SHOWN_SECONDS) : 0;
+  const auto whole = static_cast<long long>(shown);
   char buf[32];
-  const int n = std::snprintf(buf, sizeof buf, "%lld:%02d", minutes, secs);
+  const int n = std::snprintf(buf, sizeof buf, "%lld:%02lld", whole / 60, whole % 60);
   return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
-void appendPlain(std::string& out, double n) {
-  if (std::isnan(n)) {
-    out += "NaN";
-    return;
-  }
-  if (std::isinf(n)) {
-    out += n < 0 ? "-Infinity" : "Infinity";
-    return;
-  }
-  char buf[40];
-  // Whole numbers a double holds exactly are written as integers (no "1e+21"
-  // and no ".0"); -0 reads as 0.
-  if (std::floor(n) == n && std::fabs(n) < 9007199254740992.0) {
-    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(n));
-    out.append(buf, r.ptr);
-    return;
-  }
-  // The shortest decimal text that reads back as the same double.
-  for (int precision = 1; precision <= 17; ++precision) {
-    const int len = std::snprintf(buf, sizeof buf, "%.*g", precision, n);
-    if (len > 0 && std::strtod(buf, nullptr) == n) {
-      out.append(buf, static_cast<std::size_t>(len));
-      return;
-    }
-  }
-}
+void appendPlain(std::string& out, double n) { appendScriptNumber(out, n); }
 
 std::string plainNumber(double n) {
   std::string out;

@@ -20,13 +20,20 @@ struct SpriteAtlas;
 std::string escapeHtml(std::string_view text);
 void appendEscaped(std::string& out, std::string_view text);
 
+// The longest time formatTime shows, "999999:59": nearly two years, far
+// beyond any run (only a damaged save holds more).
+inline constexpr double MAX_SHOWN_SECONDS = 999999 * 60 + 59;
+
 // Whole minutes, a colon, two-digit whole seconds: 75 -> "1:15",
-// 600 -> "10:00", 59.99 -> "0:59". Negative or non-finite input reads as 0.
+// 600 -> "10:00", 59.99 -> "0:59". Negative input and NaN read as 0, times
+// beyond MAX_SHOWN_SECONDS (infinity included) as MAX_SHOWN_SECONDS.
 std::string formatTime(double seconds);
 
-// A number written as a plain integer when it is one ("1234"), otherwise in
-// its shortest decimal form. For levels, costs, wins and stats; counts that
-// the player reads as amounts use the locale's grouping instead.
+// A number as a script writes it ("1234", "2.5", "1e+21", "NaN"; -0 reads
+// "0"): see Notation::Script. For levels, costs, wins and stats; counts that
+// the player reads as amounts use the locale's grouping instead. appendPlain
+// touches the heap only when out lacks the capacity (the HUD's change key,
+// rebuilt every frame, relies on that).
 void appendPlain(std::string& out, double n);
 std::string plainNumber(double n);
 

@@ -96,8 +96,10 @@ void orvjs_audio_noise(double start, double length, double gain, double band);
 
 double orvjs_random();
 int orvjs_coarse_pointer();
-// Writes n with the locale's digit grouping into dst (cap bytes, owned by
-// the caller) and returns the byte count written.
+// n with the locale's digit grouping: returns its byte length. When that is
+// at most cap the bytes are in dst (cap bytes, owned by the caller) and
+// nothing is pending; otherwise dst is untouched and the text waits for
+// orvjs_take_text. Everyday counts fit a small buffer and cost one call.
 int orvjs_format_count(double n, char* dst, int cap);
 
 }  // extern "C"

@@ -467,9 +467,12 @@ class WebPlatform {
 
   coarsePointer() { return window.matchMedia('(pointer: coarse)').matches ? 1 : 0; }
 
+  // Into dst when the whole text fits in cap bytes, else held for
+  // orvjs_take_text; either way its byte length.
   formatCount(n, dst, cap) {
     const text = this.numberFormat.format(n);
-    return encoder.encodeInto(text, this.mod.HEAPU8.subarray(dst, dst + cap)).written;
+    const { read, written } = encoder.encodeInto(text, this.mod.HEAPU8.subarray(dst, dst + cap));
+    return read === text.length ? written : this.hold(text);
   }
 
   // --- Events -----------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/web/js_imports.h"
+#include "platform/web/pending_text.h"
 
 namespace orvalith::web {
 
@@ -11,10 +12,12 @@ double WebEnvironment::random() { return orvjs_random(); }
 bool WebEnvironment::coarsePointer() { return orvjs_coarse_pointer() != 0; }
 
 std::string WebEnvironment::formatCount(double n) {
-  // Room for any double with grouping separators of several bytes each.
-  std::array<char, 160> text{};
-  const int written = orvjs_format_count(n, text.data(), static_cast<int>(text.size()));
-  return {text.data(), static_cast<std::size_t>(written)};
+  // Room for any count below 10^15 even with three-byte separators; a longer
+  // text (gold of 1e308 is over 400 bytes) is fetched whole in a second call.
+  std::array<char, 64> text{};
+  const int length = orvjs_format_count(n, text.data(), static_cast<int>(text.size()));
+  if (length > static_cast<int>(text.size())) return takePendingText(length);
+  return {text.data(), static_cast<std::size_t>(length > 0 ? length : 0)};
 }
 
 }  // namespace orvalith::web

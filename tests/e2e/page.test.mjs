@@ -106,14 +106,23 @@ test('document writes land where they were aimed', async () => {
 });
 
 test('timers run on time, a cancelled one stops, and counts follow the locale', async () => {
+  // The long count (1e308) is hundreds of bytes, in French with separators
+  // of two or three bytes each (which one depends on the browser's ICU): it
+  // must come back whole.
   const cases = [
-    { locale: 'en-US', count: '1,234,567' },
-    { locale: 'de-DE', count: '1.234.567' },
+    { locale: 'en-US', count: /^1,234,567$/ },
+    { locale: 'de-DE', count: /^1\.234\.567$/ },
+    { locale: 'fr-FR', count: /^1[\u00a0\u202f]234[\u00a0\u202f]567$/ },
   ];
   for (const { locale, count } of cases) {
     const context = await site.newContext({ locale });
     const { page, problems } = await openPage(context, site.url);
-    assert.equal(await probeText(page, 'probe-env'), `count:${count} coarse:0 random:ok`, locale);
+    const long = await page.evaluate(() => new Intl.NumberFormat().format(1e308));
+    assert.ok(long.length > 400, long);
+    const env = (await probeText(page, 'probe-env')).match(/^count:(.*) long:(.*) coarse:0 random:ok$/);
+    assert.ok(env, locale);
+    assert.match(env[1], count, locale);
+    assert.equal(env[2], long, locale);
     await page.waitForFunction(() => document.getElementById('probe-timers').textContent.includes('after:'));
     await page.waitForTimeout(100);  // several more periods of the cancelled timer
     assert.equal(await probeText(page, 'probe-timers'), 'ticks:3 after:late-enough');

@@ -67,6 +67,8 @@ test('same streams and exit status in both builds', async () => {
   const cases = [
     ['--help'],
     ['--dt', '0'],
+    // a message with numbers written by the game's own writer
+    ['--dt', '1e-300'],
     ['--seed', '-1'],
     ['--frobnicate'],
     // Every number of the event stream goes through the same formatting.

@@ -24,6 +24,10 @@ TEST(Display, SizingTable) {
       {800, 600, 0, 1, 600.0 / 440, 800, 600},     // no ratio reported
       {800, 600, NAN, 1, 600.0 / 440, 800, 600},
       {1366, 768, 1.25, 1.25, 1.7, 1708, 960},     // 1707.5 rounds up
+      // sizes no window has: the store stays within what an int and a
+      // browser's canvas hold
+      {1e300, 600, 2, 2, 600.0 / 440, MAX_BACKING_SIDE, 1200},
+      {-5, 600, 1, 1, 0.75, 0, 600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " at " << c.ratio);
@@ -37,6 +41,9 @@ TEST(Display, SizingTable) {
     EXPECT_EQ(s.h, c.storeH);
   }
   EXPECT_NEAR(zoomFor(1280, 720), 1.6364, 5e-5);
+  const BackingStore unknown = backingStoreOf(Display{NAN, INFINITY, 1, 1});
+  EXPECT_EQ(unknown.w, 0);
+  EXPECT_EQ(unknown.h, MAX_BACKING_SIDE);
 }
 
 }  // namespace

@@ -181,6 +181,25 @@ TEST(WorldRendererMonsters, FaceTheHeroAndMirrorOnlyWhenToItsRight) {
   }
 }
 
+TEST(WorldRendererMonsters, AnimationFrameOfAnyClock) {
+  // A bat flaps at 10 frames per second of its clock over two sprites.
+  // Clocks far beyond any integer type, and ones that are not numbers,
+  // still give a frame.
+  struct Case {
+    double anim;
+    SpriteId sprite;
+  };
+  for (const Case c : {Case{0.05, SpriteId::Bat0}, Case{0.15, SpriteId::Bat1}, Case{-0.05, SpriteId::Bat1},
+                       Case{1e300, SpriteId::Bat0}, Case{-1e300, SpriteId::Bat0}, Case{INFINITY, SpriteId::Bat0},
+                       Case{NAN, SpriteId::Bat0}}) {
+    SCOPED_TRACE(c.anim);
+    WorldFixture w;
+    w.run->enemies[w.addEnemy(EnemyKind::Bat, 100, 50)].anim = c.anim;
+    w.draw();
+    EXPECT_EQ(w.count(imageOf(c.sprite)), 1);
+  }
+}
+
 TEST(WorldRendererMonsters, HealthBarOnlyForDamagedElitesAndBossesNeverNegative) {
   struct Case {
     const char* name;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,38 @@ TEST(Damage, CriticalRollNumbersAndTheirDraws) {
     EXPECT_LT(t.x, 109) << c.name;
     EXPECT_DOUBLE_EQ(t.y, 50 - e.r * e.scale - 6) << c.name;
   }
+}
+
+TEST(Damage, NumbersOfAnySizeAreWrittenWithoutAnIntegerConversion) {
+  // Damage, heals and hurts beyond every integer type (a damaged save can
+  // bring such Forge levels): written as a script writes them, within the
+  // text's 24 characters.
+  struct Case {
+    double dmg;  // the hero's damage factor; the hit is 10
+    const char* label;
+  };
+  for (const Case c : {Case{1.5, "15"}, Case{1e18, "10000000000000000000"}, Case{1e20, "1e+21"},
+                       Case{1.2345678901234567e300, "1.2345678901234568e+301"}, Case{INFINITY, "Infinity"},
+                       Case{NAN, "NaN"}}) {
+    SCOPED_TRACE(c.label);
+    RunHarness h;
+    h->stats.dmg = c.dmg;
+    const int g = put(h, EnemyKind::Golem, 100, 50);
+    steerFx(*h, 0.5, 1);  // no critical hit
+    h->damage(g, 10, 0, 0, "#bdefff");
+    ASSERT_EQ(h->texts.size(), 1u);
+    EXPECT_EQ(h->texts[0].text(), c.label);
+  }
+
+  RunHarness heal;
+  heal->maxHp = 1e300;
+  heal->heal(1e300);
+  RunHarness hurt;
+  hurt->hurt(1e300);
+  ASSERT_EQ(heal->texts.size(), 1u);
+  ASSERT_EQ(hurt->texts.size(), 1u);
+  EXPECT_EQ(heal->texts[0].text(), "+1e+300");
+  EXPECT_EQ(hurt->texts[0].text(), "-1e+300");
 }
 
 TEST(Damage, KnockbackIsDividedByMass) {

@@ -100,6 +100,9 @@ TEST(SimBinary, MalformedArgumentExitsTwoWithOneLineOnStderr) {
       {"--frobnicate"},
       {"--seed", "1\n2"},
       {"--bot", "kite", "--dt", "-1", "--events"},
+      // would never end: over 100000000 steps
+      {"--dt", "1e-300"},
+      {"--max-seconds", "1e300"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(joined(args));

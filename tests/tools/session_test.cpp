@@ -60,9 +60,10 @@ class ProbeBot final : public Bot {
 
 TEST(Session, LevelUpsAreAnsweredBetweenStepsFromTheLatestList) {
   // Experience x61 makes single gems worth several levels, so choose()
-  // raises lists of its own.
-  const SimOptions options =
-      optionsFor({"--seed", "3", "--hero", "orin", "--forge", "growth=1000", "--events", "--max-seconds", "60"});
+  // raises lists of its own. No command line reaches that growth level (the
+  // top is 5); the session takes it as it is.
+  SimOptions options = optionsFor({"--seed", "3", "--hero", "orin", "--events", "--max-seconds", "60"});
+  options.forge[static_cast<std::size_t>(forgeIndex("growth"))] = 1000;
   const ProbeBot bot;
   std::ostringstream out;
   Session session(options, bot, out);

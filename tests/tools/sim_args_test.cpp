@@ -56,11 +56,12 @@ TEST(SimArgs, WellFormedOptions) {
          want[6] = 1;
          EXPECT_EQ(o.forge, want);
        }},
-      // A later --forge replaces the whole set; levels above a row's max are kept.
-      {{"--forge", "power=3", "--forge=health=7"},
+      // A later --forge replaces the whole set; a row's top level is a level.
+      {{"--forge", "power=3", "--forge=health=5,revive=1"},
        [](const SimOptions& o) {
          ForgeLevels want{};
-         want[1] = 7;
+         want[1] = 5;
+         want[6] = 1;
          EXPECT_EQ(o.forge, want);
        }},
       {{"--forge", ""}, [](const SimOptions& o) { EXPECT_EQ(o.forge, ForgeLevels{}); }},
@@ -83,6 +84,10 @@ TEST(SimArgs, WellFormedOptions) {
       {{"--dt", "0.1"}, [](const SimOptions& o) { EXPECT_DOUBLE_EQ(o.dt, 1.0 / 30); }},
       {{"--max-seconds", "0"}, [](const SimOptions& o) { EXPECT_DOUBLE_EQ(o.maxSeconds, 0); }},
       {{"--max-seconds=12.5"}, [](const SimOptions& o) { EXPECT_DOUBLE_EQ(o.maxSeconds, 12.5); }},
+      // The step budget's edges: 100000000 steps are allowed, in either order.
+      {{"--dt", "0.000009", "--max-seconds", "900"}, [](const SimOptions& o) { EXPECT_DOUBLE_EQ(o.dt, 9e-6); }},
+      {{"--max-seconds", "3333333", "--dt", "0.1"},
+       [](const SimOptions& o) { EXPECT_DOUBLE_EQ(o.maxSeconds, MAX_SECONDS); }},
       {{"--bot", "kite"}, [](const SimOptions& o) { EXPECT_EQ(o.bot, "kite"); }},
       {{"--god", "--events"},
        [](const SimOptions& o) {
@@ -130,6 +135,9 @@ TEST(SimArgs, MalformedArgumentsNameTheProblemOnOneLine) {
       {{"--daily", "today"}, "--daily"},
       {{"--forge", "power=x"}, "power"},
       {{"--forge", "power=-1"}, "power"},
+      {{"--forge", "power=6"}, "from 0 to 5"},
+      {{"--forge", "revive=2"}, "from 0 to 1"},
+      {{"--forge", "growth=1e308"}, "growth"},
       {{"--forge", "power="}, "power"},
       {{"--forge", "wisdom=1"}, "wisdom"},
       {{"--forge", "power"}, "id=level"},
@@ -145,6 +153,13 @@ TEST(SimArgs, MalformedArgumentsNameTheProblemOnOneLine) {
       {{"--dt", "1/60"}, "--dt"},
       {{"--max-seconds", "-1"}, "--max-seconds"},
       {{"--max-seconds", "forever"}, "--max-seconds"},
+      {{"--max-seconds", "1e300"}, "--max-seconds"},
+      {{"--max-seconds", "3333334"}, "from 0 to 3333333"},
+      // more than 100000000 steps, whichever option comes last
+      {{"--dt", "1e-300"}, "--dt: a step of 1e-300 s"},
+      {{"--dt", "0.0000089"}, "100000000 steps"},
+      {{"--dt", "0.001", "--max-seconds", "100001"}, "--max-seconds 100001"},
+      {{"--max-seconds", "3000000"}, "the smallest step for it is 0.03"},
       {{"--bot", "genius"}, "genius"},
       {{"--bogus"}, "--bogus"},
       {{"--bogus", "1"}, "--bogus"},

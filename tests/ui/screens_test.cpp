@@ -18,13 +18,19 @@ TEST(Markup, FormatTime) {
   const std::pair<double, const char*> cases[] = {
       {0, "0:00"},      {59.99, "0:59"},    {60, "1:00"},    {75, "1:15"},   {75.9, "1:15"},
       {600, "10:00"},   {3599.9, "59:59"},  {6000, "100:00"}, {-3, "0:00"},
+      // a damaged save's best time: nothing beyond the cap, which nothing
+      // converts to an integer
+      {NAN, "0:00"}, {-INFINITY, "0:00"}, {MAX_SHOWN_SECONDS, "999999:59"}, {60000000, "999999:59"},
+      {1e19, "999999:59"}, {1e308, "999999:59"}, {INFINITY, "999999:59"},
   };
   for (const auto& [seconds, text] : cases) EXPECT_EQ(formatTime(seconds), text) << seconds;
 }
 
 TEST(Markup, PlainNumbers) {
   const std::pair<double, const char*> cases[] = {
-      {0, "0"}, {-0.0, "0"}, {1234, "1234"}, {-7, "-7"}, {2.5, "2.5"}, {0.1, "0.1"}, {1e21, "1e+21"}};
+      {0, "0"}, {-0.0, "0"}, {1234, "1234"}, {-7, "-7"}, {2.5, "2.5"}, {0.1, "0.1"}, {1e21, "1e+21"},
+      // from a damaged save: written in full, never through an integer
+      {1e20, "100000000000000000000"}, {-1e308, "-1e+308"}, {NAN, "NaN"}, {INFINITY, "Infinity"}};
   for (const auto& [n, text] : cases) EXPECT_EQ(plainNumber(n), text) << n;
 }
 

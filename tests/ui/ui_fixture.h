@@ -5,6 +5,7 @@
 // alone; UiFixture the whole Screens dispatcher with its three parts.
 #pragma once
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -27,15 +28,20 @@
 
 namespace orvalith::testing {
 
-// Counts with English digit grouping, as the browser's en-US locale writes them.
+// Counts with English digit grouping, as the browser's en-US locale writes them
+// (every digit of the whole part, however large; "NaN" and "∞" for the
+// values that are not finite).
 class EnglishEnvironment final : public Environment {
  public:
   double random() override { return 0.5; }
   bool coarsePointer() override { return false; }
   std::string formatCount(double n) override {
+    if (std::isnan(n)) return "NaN";
     const bool negative = n < 0;
-    const auto whole = static_cast<long long>(std::floor(std::fabs(n)));
-    std::string digits = std::to_string(whole);
+    if (std::isinf(n)) return negative ? "-\u221e" : "\u221e";
+    char buf[400];  // 1e308 has 309 digits
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::floor(std::fabs(n)), std::chars_format::fixed, 0);
+    const std::string_view digits(buf, static_cast<std::size_t>(res.ptr - buf));
     std::string out;
     for (std::size_t i = 0; i < digits.size(); ++i) {
       if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';

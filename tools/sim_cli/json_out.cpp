@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "tools/sim_cli/number_text.h"
+#include "base/number_text.h"
 
 namespace orvalith::simcli {
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <system_error>
 
+#include "base/number_text.h"
 #include "sim/daily.h"
 #include "tools/sim_cli/bots.h"
 #include "tools/sim_cli/json_out.h"
-#include "tools/sim_cli/number_text.h"
 
 namespace orvalith::simcli {
 
@@ -20,6 +20,10 @@ std::string quoted(std::string_view v) { return jsonString(v); }
 // Read by the simulator's own parser, so that every build turns the same
 // text into the same double.
 std::optional<double> parseNumber(std::string_view text) { return parseDecimal(text); }
+
+// A number in a message or the usage, as people write it ("100000000",
+// "0.000009").
+std::string written(double v) { return std::string(DecimalText(v, Notation::Script).view()); }
 
 std::optional<std::uint32_t> parseSeed(std::string_view text) {
   std::uint64_t v = 0;
@@ -85,9 +89,10 @@ std::string parseForge(std::string_view text, ForgeLevels& forge) {
       return;
     }
     const std::optional<double> level = parseNumber(entry.substr(eq + 1));
-    if (!level || *level < 0) {
-      error = "--forge: level of " + std::string(id) + " must be a number of 0 or more, got " +
-              quoted(entry.substr(eq + 1));
+    const int max = FORGE_UPGRADES[static_cast<std::size_t>(at)].max;
+    if (!level || *level < 0 || *level > max) {
+      error = "--forge: level of " + std::string(id) + " must be a number from 0 to " + std::to_string(max) +
+              ", got " + quoted(entry.substr(eq + 1));
       return;
     }
     forge[static_cast<std::size_t>(at)] = *level;
@@ -141,13 +146,24 @@ std::string applyValue(std::string_view name, std::string_view value, SimOptions
     o.dt = *dt > MAX_STEP ? MAX_STEP : *dt;
   } else if (name == "--max-seconds") {
     const auto limit = parseNumber(value);
-    if (!limit || *limit < 0) return "--max-seconds: expected a number of seconds, 0 or more, got " + quoted(value);
+    if (!limit || *limit < 0 || *limit > MAX_SECONDS) {
+      return "--max-seconds: expected a number of seconds from 0 to " + written(MAX_SECONDS) + ", got " +
+             quoted(value);
+    }
     o.maxSeconds = *limit;
   } else if (name == "--bot") {
     if (!makeBot(value)) return "--bot: unknown bot " + quoted(value) + " (known: " + botList() + ")";
     o.bot = std::string(value);
   }
   return {};
+}
+
+// The step and the clock limit together, whichever order they came in.
+std::string checkStepCount(const SimOptions& o) {
+  if (o.maxSeconds / o.dt <= MAX_STEPS) return {};
+  return "--dt: a step of " + written(o.dt) + " s takes more than " + written(MAX_STEPS) +
+         " steps to reach --max-seconds " + written(o.maxSeconds) + " (the smallest step for it is " +
+         written(o.maxSeconds / MAX_STEPS) + ")";
 }
 
 bool isFlag(std::string_view name) { return name == "--god" || name == "--events" || name == "--help" || name == "-h"; }
@@ -210,6 +226,9 @@ ParsedArgs parseArgs(const std::vector<std::string_view>& args) {
     if (!out.error.empty()) return out;
   }
 
+  out.error = checkStepCount(o);
+  if (!out.error.empty()) return out;
+
   if (!o.dailyKey.empty()) {
     o.daily = true;
     o.seed = dailySeed(o.dailyKey);
@@ -233,11 +252,16 @@ std::string usageText() {
          "                        ids: " +
          forgeIds() +
          "\n"
+         "                        a level goes from 0 to its upgrade's top level\n"
          "  --settings numbers=0|1,shake=0|1\n"
          "                        damage numbers and screen shake (both default 1)\n"
          "  --dt S                frame step in seconds (default 1/60; more than 1/30\n"
          "                        is stepped as 1/30)\n"
-         "  --max-seconds T       stop once the run clock reaches T (default 900)\n"
+         "  --max-seconds T       stop once the run clock reaches T (default 900, at\n"
+         "                        most " +
+         written(MAX_SECONDS) + "); a run of more than " + written(MAX_STEPS) +
+         " steps\n"
+         "                        (T / S) is refused\n"
          "  --bot NAME            who plays: " +
          botList() +
          " (default idle)\n"

@@ -14,6 +14,13 @@ namespace orvalith::simcli {
 
 // The frame loop never steps further than this at once.
 inline constexpr double MAX_STEP = 1.0 / 30;
+// The most steps one run may take, so that every accepted command line ends
+// in bounded time (at the default step, over 19 days of game time).
+inline constexpr double MAX_STEPS = 100000000;
+// The longest run clock the step budget reaches at the largest step, whole
+// seconds.
+inline constexpr double MAX_SECONDS = 3333333;
+static_assert(MAX_SECONDS * 30 <= MAX_STEPS);
 
 struct SimOptions {
   // With a daily key the parser has already replaced seed and hero by the
@@ -22,11 +29,11 @@ struct SimOptions {
   std::string hero = "kael";  // looked up as heroById does, unknown ids included
   bool daily = false;
   std::string dailyKey;
-  ForgeLevels forge{};
+  ForgeLevels forge{};  // each within 0 .. its row's max
   bool numbers = true;   // damage numbers
   bool shake = true;     // screen shake
   double dt = 1.0 / 60;  // already capped to MAX_STEP
-  double maxSeconds = 900;
+  double maxSeconds = 900;  // at most MAX_SECONDS, and at most MAX_STEPS steps of dt
   std::string bot = "idle";
   bool god = false;
   bool events = false;

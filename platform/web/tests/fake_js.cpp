@@ -112,6 +112,22 @@ void orvjs_take_text(char* dst, int len) {
 
 double orvjs_now() { return js().now; }
 
+double orvjs_random() { return 0.5; }
+
+int orvjs_coarse_pointer() { return 0; }
+
+// As platform.js: into dst when the whole text fits, else pending.
+int orvjs_format_count(double, char* dst, int cap) {
+  js().calls.push_back("format_count " + std::to_string(cap));
+  const std::string& text = js().countText;
+  if (text.size() <= static_cast<std::size_t>(cap)) {
+    std::memcpy(dst, text.data(), text.size());
+  } else {
+    orvalith::web::fake::pending = text;
+  }
+  return static_cast<int>(text.size());
+}
+
 void orvjs_timer_start(int id, double ms, int repeat) {
   js().calls.push_back("timer_start " + std::to_string(id) + " " + std::to_string(static_cast<int>(ms)) + " " +
                        std::to_string(repeat));

@@ -23,8 +23,9 @@ struct Js {
   int flushes = 0;
   int definitions = 0;             // DefineString commands seen
   std::map<int, std::string> strings;
-  std::vector<std::string> calls;  // the other imports, in order ("data_url 3", "timer_start 1 15 1")
+  std::vector<std::string> calls;  // the other imports, in order ("data_url 3", "timer_start 1 15 1", "format_count 64")
   std::string dataUrl = "data:image/png;base64,AAAA";
+  std::string countText = "1,234,567";  // what orvjs_format_count gives, whatever the number
   double now = 0;
 
   void reset() { *this = Js{}; }

@@ -133,8 +133,8 @@ class ProbeFrontEnd final : public FrontEnd {
     Environment& e = p_.environment;
     const double r = e.random();
     p_.document.setText(p_.document.byId("probe-env"),
-                        "count:" + e.formatCount(1234567) + " coarse:" + (e.coarsePointer() ? "1" : "0") +
-                            " random:" + (r >= 0 && r < 1 ? "ok" : "bad"));
+                        "count:" + e.formatCount(1234567) + " long:" + e.formatCount(1e308) +
+                            " coarse:" + (e.coarsePointer() ? "1" : "0") + " random:" + (r >= 0 && r < 1 ? "ok" : "bad"));
   }
 
   void startTimers() {

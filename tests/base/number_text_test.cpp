@@ -1,7 +1,8 @@
-// The simulator's own decimal conversions against the native C++ library's
+// The game's decimal conversions against the native C++ library's
 // std::to_chars and std::from_chars, which they replace in every build: the
 // same text and the same doubles, bit for bit, so switching changed no output.
-#include "tools/sim_cli/number_text.h"
+// The script notation against texts JavaScript's String(n) writes.
+#include "base/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@
 #include <system_error>
 #include <vector>
 
-namespace orvalith::simcli {
+namespace orvalith {
 namespace {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
@@ -117,6 +118,33 @@ TEST(ShortestDecimal, SameTextAsToCharsAndReadsBack) {
   }
 }
 
+TEST(ScriptNumber, WritesWhatJavaScriptWritesAndReadsBack) {
+  struct Case {
+    double v;
+    const char* text;
+  };
+  // Where the notation changes (1e-7 and 1e21), zeros padding the shortest
+  // digits of a large integer, a negative zero and the non-finite values.
+  for (const Case& c : {Case{0, "0"}, Case{-0.0, "0"}, Case{1234, "1234"}, Case{-7, "-7"}, Case{100000, "100000"},
+                        Case{0.1, "0.1"}, Case{0.1 + 0.2, "0.30000000000000004"}, Case{0.0001, "0.0001"},
+                        Case{1e-6, "0.000001"}, Case{1.5e-7, "1.5e-7"}, Case{1e-7, "1e-7"},
+                        Case{123456789012345683968.0, "123456789012345680000"}, Case{1e21, "1e+21"},
+                        Case{-1.7976931348623157e308, "-1.7976931348623157e+308"}, Case{5e-324, "5e-324"},
+                        Case{std::numeric_limits<double>::quiet_NaN(), "NaN"}, Case{INF, "Infinity"},
+                        Case{-INF, "-Infinity"}}) {
+    EXPECT_EQ(DecimalText(c.v, Notation::Script).view(), c.text) << std::hexfloat << c.v;
+  }
+  int failures = 0;
+  for (const double v : sampleDoubles()) {
+    const DecimalText text(v, Notation::Script);
+    const std::optional<double> back = parseDecimal(text.view());
+    if (!back || *back != v || text.view().size() >= DecimalText::CAPACITY) {
+      ADD_FAILURE() << std::hexfloat << v << ": wrote " << text.view();
+      if (++failures == 10) return;
+    }
+  }
+}
+
 TEST(ParseDecimal, SameDoubleAsFromChars) {
   std::vector<std::string> texts{
       // what counts as a number
@@ -169,4 +197,4 @@ TEST(ParseDecimal, SameDoubleAsFromChars) {
 }
 
 }  // namespace
-}  // namespace orvalith::simcli
+}  // namespace orvalith
