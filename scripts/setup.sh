@@ -4,6 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev
+          clang libclang-rt-14-dev
           emscripten chromium)
 # Node.js and npm come with the machine (a newer Node than Debian's); take
 # Debian's only where there is none, since the two packagings conflict.
