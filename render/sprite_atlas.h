@@ -13,7 +13,6 @@
 namespace orvalith {
 
 inline constexpr double SPRITE_SCALE = 2;  // image pixels per logical unit
-inline constexpr const char* OUTLINE_COLOR = "#141a2b";
 
 struct Sprite {
   ImageId c = 0;      // ceil(w * 2) x ceil(h * 2) pixels

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/painters/palettes.h"
 #include "sim/sim_math.h"
 #include "sim/weapon_tables.h"
 

@@ -3,9 +3,10 @@
 // page, the desktop host's asset table and the offline worker refer to:
 //
 //   index.html, manifest.webmanifest, icon-192.png, icon-512.png
-//   assets/index-CrsF42AR.js   Emscripten's module factory, the platform
-//                              layer and the WebAssembly binary as base64,
-//                              in one module script
+//   assets/index-CrsF42AR.js   Emscripten's module factory, the drawing
+//                              queue's numbers (tools/canvas_ops_js.mjs),
+//                              the platform layer and the WebAssembly binary
+//                              as base64, in one module script
 //   assets/index-C0A3utCt.css  the style sheet
 //   assets/fredoka-latin-*.woff2, *.woff
 //                              the Fredoka faces of weights 600 and 700, from
@@ -18,6 +19,8 @@ import { existsSync } from 'node:fs';
 import { copyFile, mkdir, readFile, rm, stat, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+
+import { readCanvasOpsScript } from './canvas_ops_js.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const SCRIPT = 'assets/index-CrsF42AR.js';
@@ -50,6 +53,7 @@ async function main() {
   const glue = await readFile(args.module, 'utf8');
   if (!glue.includes('createOrvalith')) throw new Error(`${args.module} does not define createOrvalith`);
   const wasm = await readFile(args.module.replace(/\.js$/, '.wasm'));
+  const ops = await readCanvasOpsScript(ROOT);
   const platform = await readFile(path.join(ROOT, 'platform/web/platform.js'), 'utf8');
   const page = await readFile(path.join(ROOT, 'web/index.html'), 'utf8');
   for (const file of [SCRIPT, STYLE]) {
@@ -63,7 +67,7 @@ async function main() {
     }
   }
 
-  const script = `${glue}\n${platform}\nboot(createOrvalith, "${wasm.toString('base64')}");\n`;
+  const script = `${glue}\n${ops}\n${platform}\nboot(createOrvalith, "${wasm.toString('base64')}");\n`;
 
   await rm(out, { recursive: true, force: true });
   await mkdir(path.join(out, 'assets'), { recursive: true });

@@ -53,31 +53,55 @@ async function resolveFile(root, urlPath) {
   }
 }
 
+// The path of a request's target (origin form "/a/b?c" or absolute form
+// "http://host/a/b"), or null when the target is no URL.
+function targetPath(target) {
+  try {
+    return new URL(target, 'http://localhost').pathname;
+  } catch {
+    return null;
+  }
+}
+
+async function answer(base, req, res) {
+  if (req.method !== 'GET' && req.method !== 'HEAD') {
+    res.writeHead(405, { Allow: 'GET, HEAD' }).end();
+    return;
+  }
+  const urlPath = targetPath(req.url);
+  if (urlPath === null) {
+    res.writeHead(400, { 'Content-Type': 'text/plain' }).end('the request target is not a URL\n');
+    return;
+  }
+  const file = (await resolveFile(base, urlPath)) ?? path.join(base, 'index.html');
+  let body;
+  try {
+    body = await readFile(file);
+  } catch {
+    res.writeHead(404, { 'Content-Type': 'text/plain' }).end(`no ${path.relative(process.cwd(), base)}/index.html: build the page first\n`);
+    return;
+  }
+  const ext = path.extname(file);
+  const headers = {
+    'Content-Type': TYPES[ext] ?? 'application/octet-stream',
+    'Content-Length': body.length,
+    'Cache-Control': 'no-cache',
+    'X-Content-Type-Options': 'nosniff',
+  };
+  if (ext === '.html') headers['Content-Security-Policy'] = CONTENT_POLICY;
+  res.writeHead(200, headers).end(req.method === 'HEAD' ? undefined : body);
+}
+
 export function startServer({ root = 'dist', host = '127.0.0.1', port = 8080 } = {}) {
   const base = path.resolve(root);
-  const server = createServer(async (req, res) => {
-    if (req.method !== 'GET' && req.method !== 'HEAD') {
-      res.writeHead(405, { Allow: 'GET, HEAD' }).end();
-      return;
-    }
-    const urlPath = new URL(req.url, 'http://localhost').pathname;
-    const file = (await resolveFile(base, urlPath)) ?? path.join(base, 'index.html');
-    let body;
-    try {
-      body = await readFile(file);
-    } catch {
-      res.writeHead(404, { 'Content-Type': 'text/plain' }).end(`no ${path.relative(process.cwd(), base)}/index.html: build the page first\n`);
-      return;
-    }
-    const ext = path.extname(file);
-    const headers = {
-      'Content-Type': TYPES[ext] ?? 'application/octet-stream',
-      'Content-Length': body.length,
-      'Cache-Control': 'no-cache',
-      'X-Content-Type-Options': 'nosniff',
-    };
-    if (ext === '.html') headers['Content-Security-Policy'] = CONTENT_POLICY;
-    res.writeHead(200, headers).end(req.method === 'HEAD' ? undefined : body);
+  // Whatever goes wrong with one request ends that request, never the
+  // server: requests node's parser cannot read get its own 400, and a fault
+  // while answering gets a 500 (or a closed connection once headers went out).
+  const server = createServer((req, res) => {
+    answer(base, req, res).catch(() => {
+      if (res.headersSent) res.destroy();
+      else res.writeHead(500, { 'Content-Type': 'text/plain' }).end('the server could not answer\n');
+    });
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);

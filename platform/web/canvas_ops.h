@@ -1,7 +1,8 @@
 // Opcodes of the drawing command buffer. Each command is its opcode followed
 // by a fixed number of f64 operands (the count is in the comment); strings are
-// operands by their interned id. platform.js replays the same numbers: keep
-// the two tables in step (tests/e2e/ops.test.mjs compares them).
+// operands by their interned id. The JavaScript that replays the buffer gets
+// its table from this enum (tools/canvas_ops_js.mjs writes it when the page
+// is packaged): a value may be given only as an integer literal.
 #pragma once
 
 namespace orvalith::web {

@@ -3,61 +3,11 @@
 // everything else to the C++ front end in WebAssembly. It decides nothing a
 // player could notice; it only replays, stores and forwards.
 //
-// The packager puts this file after the Emscripten module factory in the one
-// module script, followed by a call of boot() with the embedded binary.
-
-// Opcodes of the drawing queue; the same numbers as platform/web/canvas_ops.h.
-const Op = Object.freeze({
-  Select: 1,
-  CreateImage: 2,
-  ResizeDisplay: 3,
-  DefineString: 4,
-  ForgetStrings: 5,
-  LinearGradient: 6,
-  RadialGradient: 7,
-  ColorStop: 8,
-  Pattern: 9,
-  Save: 10,
-  Restore: 11,
-  SetTransform: 12,
-  Translate: 13,
-  Rotate: 14,
-  Scale: 15,
-  GlobalAlpha: 16,
-  Composite: 17,
-  LineWidth: 18,
-  LineJoin: 19,
-  LineCap: 20,
-  FillColor: 21,
-  StrokeColor: 22,
-  FillGradient: 23,
-  StrokeGradient: 24,
-  FillPattern: 25,
-  Font: 26,
-  TextAlign: 27,
-  BeginPath: 28,
-  ClosePath: 29,
-  MoveTo: 30,
-  LineTo: 31,
-  QuadraticCurveTo: 32,
-  BezierCurveTo: 33,
-  Arc: 34,
-  Ellipse: 35,
-  Rect: 36,
-  RoundRect: 37,
-  Fill: 38,
-  Stroke: 39,
-  FillRect: 40,
-  FillText: 41,
-  StrokeText: 42,
-  DrawImage: 43,
-});
-
-// Canvas enum texts, indexed by the C++ enum values of platform/canvas.h.
-const COMPOSITES = ['source-over', 'source-atop'];
-const LINE_JOINS = ['miter', 'round'];
-const LINE_CAPS = ['butt', 'round'];
-const TEXT_ALIGNS = ['start', 'center'];
+// The packager puts this file in the one module script after the Emscripten
+// module factory and the drawing queue's numbers (Op and the canvas enum
+// texts COMPOSITES, LINE_JOINS, LINE_CAPS, TEXT_ALIGNS, which
+// tools/canvas_ops_js.mjs writes from the C++ headers), followed by a call of
+// boot() with the embedded binary.
 
 const decoder = new TextDecoder();
 const encoder = new TextEncoder();

@@ -1,5 +1,4 @@
 #include "render/painters/painters.h"
-#include "render/sprite_atlas.h"
 
 namespace orvalith {
 

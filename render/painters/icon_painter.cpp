@@ -2,7 +2,6 @@
 #include <numbers>
 
 #include "render/painters/painters.h"
-#include "render/sprite_atlas.h"
 
 namespace orvalith {
 

@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "render/painters/painters.h"
-#include "render/sprite_atlas.h"
 
 namespace orvalith {
 

@@ -49,10 +49,10 @@ void oval(Canvas2D& c, double x, double y, double rx, double ry, double rotation
   c.ellipse(x, y, rx, ry, rotation, 0, FULL_CIRCLE);
 }
 
-void openPath(Canvas2D& c, std::initializer_list<Point> points) {
+void openPath(Canvas2D& c, std::initializer_list<PaintPoint> points) {
   c.beginPath();
   bool first = true;
-  for (const Point& pt : points) {
+  for (const PaintPoint& pt : points) {
     if (first) {
       c.moveTo(pt.x, pt.y);
       first = false;
@@ -62,12 +62,12 @@ void openPath(Canvas2D& c, std::initializer_list<Point> points) {
   }
 }
 
-void polygon(Canvas2D& c, std::initializer_list<Point> points) {
+void polygon(Canvas2D& c, std::initializer_list<PaintPoint> points) {
   openPath(c, points);
   c.closePath();
 }
 
-void segment(Canvas2D& c, Point a, Point b) {
+void segment(Canvas2D& c, PaintPoint a, PaintPoint b) {
   c.beginPath();
   c.moveTo(a.x, a.y);
   c.lineTo(b.x, b.y);

@@ -18,7 +18,9 @@ struct Pen {
   Canvas2D& c;
 };
 
-struct Point {
+// A point of a painter's path, in the sprite's logical units. Its own type,
+// not the run's Point: one name must not stand for two types in one program.
+struct PaintPoint {
   double x, y;
 };
 
@@ -39,11 +41,11 @@ void rrect(Canvas2D& c, double x, double y, double w, double h, double r);
 void disc(Canvas2D& c, double x, double y, double r);
 void oval(Canvas2D& c, double x, double y, double rx, double ry, double rotation = 0);
 // A closed outline through the points (triangles, diamonds, polygons).
-void polygon(Canvas2D& c, std::initializer_list<Point> points);
+void polygon(Canvas2D& c, std::initializer_list<PaintPoint> points);
 // The same without the closing edge: a fill still closes it, an outline does not.
-void openPath(Canvas2D& c, std::initializer_list<Point> points);
+void openPath(Canvas2D& c, std::initializer_list<PaintPoint> points);
 // A single line segment as a new path.
-void segment(Canvas2D& c, Point a, Point b);
+void segment(Canvas2D& c, PaintPoint a, PaintPoint b);
 
 // Two cartoon eyes (white, pupil, glint) of size s; each layer is drawn for
 // both eyes before the next, so pupils never hide under the other eye's white.

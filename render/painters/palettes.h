@@ -1,5 +1,6 @@
-// The colours the sprite painters are given as arguments: one palette per
-// hero, the four slime tints and the gem and King Slime pairs.
+// The painters' shared colours: the outline most pictures share, and those
+// they are given as arguments (one palette per hero, the four slime tints and
+// the gem and King Slime pairs).
 #pragma once
 
 #include <array>
@@ -8,6 +9,10 @@
 #include "sim/content.h"
 
 namespace orvalith {
+
+// The dark outline of most sprites and icons; the world renderer draws the
+// outline of the arrows that point to what lies off screen in it too.
+inline constexpr const char* OUTLINE_COLOR = "#141a2b";
 
 // The top and bottom colours of a vertical gradient.
 struct ColorPair {

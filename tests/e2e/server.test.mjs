@@ -1,8 +1,9 @@
-// tools/serve.mjs: what the page is served with, and that every path that
+// tools/serve.mjs: what the page is served with, that every path that
 // names no file inside the folder (including paths that try to climb out of
-// it) gets the page.
+// it) gets the page, and that no request, however malformed, stops it.
 import assert from 'node:assert/strict';
 import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { connect } from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -77,4 +78,39 @@ test('every path that names no file inside the folder gets the page', async () =
 test('only reading methods are answered', async () => {
   assert.equal((await get('/', 'HEAD')).status, 200);
   assert.equal((await get('/', 'POST')).status, 405);
+});
+
+// Sends bytes as they are over a new connection and resolves with the status
+// of the answer (0 when the connection closes without one).
+function raw(bytes) {
+  return new Promise((resolve, reject) => {
+    const { hostname, port } = new URL(site.url);
+    const socket = connect({ host: hostname, port: Number(port) }, () => socket.write(bytes));
+    let answer = '';
+    socket.setEncoding('latin1');
+    socket.setTimeout(5000, () => socket.destroy());
+    socket.on('data', (c) => { answer += c; });
+    socket.on('error', reject);
+    socket.on('close', () => resolve(Number(/^HTTP\/1\.1 (\d{3}) /.exec(answer)?.[1] ?? 0)));
+  });
+}
+
+test('a request that cannot be read gets 400, and the server goes on serving', async () => {
+  const cases = [
+    // Absolute-form targets that are no URL.
+    ['GET http://[ HTTP/1.1', 400],
+    ['GET http://a:99999/ HTTP/1.1', 400],
+    ['HEAD http://[::1 HTTP/1.1', 400],
+    ['GET http:// HTTP/1.1', 400],
+    // Absolute form that is a URL: its path counts, whatever the host.
+    ['GET http://elsewhere.example/manifest.webmanifest HTTP/1.1', 200],
+    // No request line at all.
+    ['\u0000\u0001 garbage', 400],
+    ['GET / HTTP/9.9', 400],
+  ];
+  for (const [line, status] of cases) {
+    assert.equal(await raw(`${line}\r\nHost: x\r\nConnection: close\r\n\r\n`), status, line);
+    const res = await get('/manifest.webmanifest');
+    assert.deepEqual([res.status, res.body], [200, '{}'], `after ${line}`);
+  }
 });
