@@ -4,7 +4,6 @@
 set -euo pipefail
 
 packages=(g++ cmake make googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev
-          clang libclang-rt-14-dev
           emscripten chromium)
 # clang with its runtime libraries for libFuzzer and the sanitizers.
 packages+=(clang libclang-rt-14-dev)
