@@ -13,8 +13,9 @@
 
 namespace orvalith::host {
 
+// The one window. The shell has no keyboard zoom shortcuts and loads no
+// extensions, so neither needs a switch here.
 struct WindowConfig {
-  std::string_view label = "main";
   std::string_view title = "orvalith";
   std::string_view page = "index.html";
   int width = 1280;  // inner size, logical pixels
@@ -26,19 +27,16 @@ struct WindowConfig {
   std::uint8_t background[4] = {0x13, 0x18, 0x24, 0xff};
   bool resizable = true;
   bool decorated = true;
-  bool zoomHotkeys = false;
   bool privateBrowsing = false;
-  bool fileDrop = true;
-  bool extensions = false;
   bool scripting = true;
 };
 
+// The version, description and authors travel with the package (CMake's
+// project and CPack settings), not with the running program.
 struct HostConfig {
   std::string_view productName = "orvalith";
-  std::string_view version = "0.1.0";
+  // The desktop knows the program by it: window class and desktop entry.
   std::string_view identifier = "com.quorla.orvalith";
-  std::string_view description = "orvalith - a quorla game";
-  std::string_view authors = "quorla";
   // The maker's site: the only addresses handed to the desktop's browser.
   std::string_view makerSite = "https://quorla.com";
   // The custom scheme under which the host serves the table; the page's

@@ -1,6 +1,7 @@
 // The shell on GTK 3 with WebKitGTK: one GtkWindow holding one WebKitWebView,
 // the asset table served under the host's own URI scheme, web storage kept in
 // the user's data directory.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -90,6 +91,14 @@ void setWindowIcon(GtkWindow* window, const std::vector<unsigned char>& png) {
   g_object_unref(loader);
 }
 
+// A request to end (SIGTERM at logout, SIGINT from a terminal) closes the
+// window like its close button, so the web engine ends in order and keeps
+// what the page stored.
+gboolean closeWindow(gpointer window) {
+  gtk_widget_destroy(GTK_WIDGET(window));
+  return G_SOURCE_REMOVE;
+}
+
 std::string hexColour(const std::uint8_t rgba[4]) {
   char text[8];
   g_snprintf(text, sizeof text, "#%02x%02x%02x", rgba[0], rgba[1], rgba[2]);
@@ -99,6 +108,10 @@ std::string hexColour(const std::uint8_t rgba[4]) {
 class GtkShell final : public Shell {
  public:
   std::string run(const HostConfig& config) override {
+    const std::string identifier(config.identifier);
+    const std::string name(config.productName);
+    g_set_prgname(identifier.c_str());
+    g_set_application_name(name.c_str());
     if (!gtk_init_check(nullptr, nullptr)) return "GTK cannot open the display (is DISPLAY set?)";
     const WindowConfig& w = config.window;
 
@@ -152,12 +165,17 @@ class GtkShell final : public Shell {
     setWindowIcon(GTK_WINDOW(window), config.windowIcon);
     gtk_container_add(GTK_CONTAINER(window), view);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    const guint onTerm = g_unix_signal_add(SIGTERM, closeWindow, window);
+    const guint onInt = g_unix_signal_add(SIGINT, closeWindow, window);
 
     const std::string start = scheme + "://" + std::string(config.originHost) + "/" + std::string(w.page);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), start.c_str());
     gtk_widget_show_all(window);
     gtk_widget_grab_focus(view);
     gtk_main();
+    for (guint source : {onTerm, onInt}) {
+      if (GSource* pending = g_main_context_find_source_by_id(nullptr, source)) g_source_destroy(pending);
+    }
 
     g_object_unref(css);
     g_object_unref(scripts);

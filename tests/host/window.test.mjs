@@ -4,6 +4,7 @@
 // origin. Where to click is taken from the same page laid out by Chromium at
 // the window's size.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -39,20 +40,31 @@ async function pageLayout() {
 }
 
 const centre = (b) => ({ x: b.x + b.width / 2, y: b.y + b.height / 2 });
+// The switch at the right end of a toggle row: the part that changes.
+const switchOf = (b) => ({ x: b.x + b.width - 80, y: b.y + 8, width: 76, height: b.height - 16 });
 
-// Waits until the main menu is drawn: the window is no longer one flat colour.
+// Waits until the main menu is drawn: the window is no longer one flat
+// colour, and its buttons have had a moment to settle.
 async function menuDrawn(host) {
-  return waitFor('the main menu', () => {
-    const shot = screenshot(display.display, host.window);
-    return colourCount(shot) > 40 ? shot : null;
-  }, 60000, 200);
+  await waitFor('the main menu', () => (colourCount(screenshot(display.display, host.window)) > 40 ? true : null),
+    60000, 200);
+  await sleep(1500);
+  return screenshot(display.display, host.window);
+}
+
+// Clicks at a point and waits until the box looks different from before.
+async function clickAndWait(host, at, box, what) {
+  const before = screenshot(display.display, host.window);
+  click(display.display, host.window, at);
+  await waitFor(what, () => (difference(before, screenshot(display.display, host.window), box) > 8 ? true : null),
+    20000, 200);
+  await sleep(500);
+  return screenshot(display.display, host.window);
 }
 
 async function openSettings(host) {
   await menuDrawn(host);
-  await sleep(500);
-  click(display.display, host.window, centre(layout.settings));
-  await sleep(1000);
+  await clickAndWait(host, centre(layout.settings), layout.toggle, 'the settings screen');
 }
 
 before(async () => {
@@ -66,8 +78,13 @@ test('the window: title, size, minimum size, centred, dark before the page paint
   const home = makeHome();
   const host = await startHost(display.display, home);
   try {
-    // The very first look, before the web view has painted anything.
-    const first = screenshot(display.display, host.window);
+    // The very first look, once the window has drawn anything at all (an X
+    // window is black until its first drawing) and before the web view has
+    // painted the page.
+    const first = await waitFor('the first drawing', () => {
+      const shot = screenshot(display.display, host.window);
+      return shot.raw.some((byte) => byte !== 0) ? shot : null;
+    }, 20000, 10);
     for (const [px, py] of [[2, 2], [640, 400], [1277, 797], [2, 797], [1277, 2]]) {
       assert.deepEqual(first.rgb(px, py), BACKGROUND, `pixel ${px},${py} of the first frame`);
     }
@@ -96,17 +113,15 @@ test('a setting changed by a click is still changed after a restart; zoom keys a
     try {
       await openSettings(host);
       before = screenshot(display.display, host.window);
-      click(display.display, host.window, centre(layout.toggle));
-      await sleep(1000);
-      changed = screenshot(display.display, host.window);
-      assert.ok(difference(before, changed, layout.toggle) > 8, 'the click turned the toggle');
+      changed = await clickAndWait(host, centre(layout.toggle), switchOf(layout.toggle), 'the toggle to turn');
 
       // Ctrl and plus (and Ctrl and minus) leave the page's scale as it was.
       x(display.display, 'xdotool', ['windowfocus', '--sync', host.window]);
       x(display.display, 'xdotool', ['key', '--window', host.window, 'ctrl+plus', 'ctrl+equal', 'ctrl+plus']);
       await sleep(800);
       const zoomed = screenshot(display.display, host.window);
-      assert.ok(difference(changed, zoomed, layout.toggle) < 4, 'the toggle did not move or grow');
+      assert.ok(difference(changed, zoomed, layout.toggle) < 4 && difference(changed, zoomed, switchOf(layout.toggle)) < 4,
+        'the toggle did not move or grow');
 
       // The privacy link goes to the desktop's browser, not into the window.
       click(display.display, host.window, centre(layout.privacy));
@@ -115,7 +130,7 @@ test('a setting changed by a click is still changed after a restart; zoom keys a
       assert.equal(opened, 'https://quorla.com/privacy/');
       await sleep(500);
       const still = screenshot(display.display, host.window);
-      assert.ok(difference(changed, still, layout.toggle) < 4, 'the settings screen is still shown');
+      assert.ok(difference(changed, still, switchOf(layout.toggle)) < 4, 'the settings screen is still shown');
       await sleep(1500);  // give web storage its moment to reach the disk
     } finally {
       await host.stop();
@@ -125,8 +140,8 @@ test('a setting changed by a click is still changed after a restart; zoom keys a
     try {
       await openSettings(host);
       const after2 = screenshot(display.display, host.window);
-      const toChanged = difference(changed, after2, layout.toggle);
-      const toBefore = difference(before, after2, layout.toggle);
+      const toChanged = difference(changed, after2, switchOf(layout.toggle));
+      const toBefore = difference(before, after2, switchOf(layout.toggle));
       assert.ok(toChanged < toBefore && toChanged < 4, `restarted toggle ${toChanged} from changed, ${toBefore} from before`);
     } finally {
       await host.stop();
@@ -134,4 +149,13 @@ test('a setting changed by a click is still changed after a restart; zoom keys a
   } finally {
     home.remove();
   }
+});
+
+test('without a display the program stops with its start-up failure on standard error', () => {
+  const env = { ...process.env };
+  delete env.DISPLAY;
+  delete env.WAYLAND_DISPLAY;
+  const run = spawnSync(HOST_BINARY, [], { env, encoding: 'utf8', timeout: 30000 });
+  assert.equal(run.status, 1);
+  assert.match(run.stderr, /^orvalith could not start: \S/m);
 });

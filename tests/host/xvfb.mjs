@@ -114,20 +114,24 @@ export async function startHost(display, home) {
   }, 30000, 10);
   return {
     window, child, started, mappedMs: performance.now() - started, stderr: () => stderr,
+    // Asks the program to end (it closes its window) and waits for its
+    // whole group; what still runs after 20 s is killed.
     async stop() {
-      try {
-        process.kill(-child.pid, 'SIGTERM');
-      } catch {
-        return;  // the group is gone already
-      }
-      await waitFor('the program to end', () => {
+      const groupGone = () => {
         try {
           process.kill(-child.pid, 0);
           return null;
         } catch {
           return true;
         }
-      }, 20000);
+      };
+      if (child.exitCode === null) child.kill('SIGTERM');
+      try {
+        await waitFor('the program to end', groupGone, 20000);
+      } catch {
+        process.kill(-child.pid, 'SIGKILL');
+        await waitFor('the program to be killed', groupGone, 5000);
+      }
     },
   };
 }
