@@ -3,6 +3,8 @@
 // file cache first (file names change with every release).
 const CACHE = 'orvalith-v1';
 
+const cachedCopy = (request) => caches.open(CACHE).then((cache) => cache.match(request));
+
 self.addEventListener('install', () => self.skipWaiting());
 
 self.addEventListener('activate', (event) => {
@@ -22,10 +24,10 @@ self.addEventListener('fetch', (event) => {
       const copy = response.clone();
       caches.open(CACHE).then((cache) => cache.put(request, copy));
       return response;
-    }, () => caches.match(request).then((cached) => cached || Response.error())));
+    }, () => cachedCopy(request).then((cached) => cached || Response.error())));
     return;
   }
-  event.respondWith(caches.match(request).then((cached) => cached || fetch(request).then((response) => {
+  event.respondWith(cachedCopy(request).then((cached) => cached || fetch(request).then((response) => {
     if (response.ok) {
       const copy = response.clone();
       caches.open(CACHE).then((cache) => cache.put(request, copy));

@@ -46,6 +46,7 @@ async function startSite() {
     site.hits.push(`${req.method} ${req.headers.host?.split(':')[0]}${url.pathname}`);
     if (req.method === 'POST') return res.writeHead(200, { 'Content-Type': 'text/plain' }).end('posted');
     if (url.pathname === '/assets/gone.js') return res.writeHead(404, { 'Content-Type': 'text/plain' }).end('gone');
+    if (url.pathname === '/gone/') return res.writeHead(404, { 'Content-Type': 'text/html' }).end('<p>gone</p>');
     let file = path.join(DIST, path.normalize(url.pathname));
     let body;
     try {
@@ -103,6 +104,11 @@ test('over https on a named host the game starts offline after a second visit, c
     await menuShown(page);
     assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
 
+    // A page the network answers with an error status is still kept.
+    assert.equal((await page.goto(`${site.url}gone/`)).status(), 404);
+    await page.goto(site.url);
+    await menuShown(page);
+
     // What must stay out of the cache: a POST, another origin, a failed file.
     const statuses = await page.evaluate(async (other) => [
       (await fetch('./echo', { method: 'POST', body: 'x' })).status,
@@ -117,6 +123,7 @@ test('over https on a named host the game starts offline after a second visit, c
       assert.ok(cached.includes(file), `${file} cached: ${cached}`);
     }
     assert.ok(cached.some((f) => f.includes('fredoka')), `fonts cached: ${cached}`);
+    assert.ok(cached.includes('/gone/'), `the failed page is cached: ${cached}`);
     assert.ok(!cached.includes('/echo') && !cached.includes('/assets/gone.js'), `cached: ${cached}`);
     assert.ok(!(await page.evaluate(async (other) => !!(await caches.match(other)),
       `https://${OTHER}:${site.port}/assets/index-C0A3utCt.css`)));
@@ -127,6 +134,8 @@ test('over https on a named host the game starts offline after a second visit, c
     const offline = await menuShown(page);
     assert.ok(offline.styled, 'style sheet and font family applied offline');
     assert.ok(offline.fonts >= 1, 'a Fredoka face loaded offline');
+    assert.equal((await page.goto(`${site.url}gone/`)).status(), 404);
+    assert.match(await page.content(), /gone/);
     await context.close();
   } finally {
     await browser.close();
