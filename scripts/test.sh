@@ -18,3 +18,10 @@ if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.j
   npm ci --no-audit --no-fund --loglevel=error
 fi
 node --test tests/e2e/
+
+# The desktop program, compiled around dist/: its own CMake project, its unit
+# tests, the real window under Xvfb and the offline worker over https.
+cmake -S host -B build-host -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-host -j"$(nproc)"
+ctest --test-dir build-host --output-on-failure -j"$(nproc)"
+node --test tests/host/

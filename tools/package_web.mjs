@@ -2,7 +2,7 @@
 // Packs one web build into a page folder with the fixed file names that the
 // page, the desktop host's asset table and the offline worker refer to:
 //
-//   index.html, manifest.webmanifest, icon-192.png, icon-512.png
+//   index.html, manifest.webmanifest, icon-192.png, icon-512.png, sw.js
 //   assets/index-CrsF42AR.js   Emscripten's module factory, the drawing
 //                              queue's numbers (tools/canvas_ops_js.mjs),
 //                              the platform layer and the WebAssembly binary
@@ -76,6 +76,7 @@ async function main() {
   await writeFile(path.join(out, STYLE), style);
   for (const [name, from] of FONTS) await copyFile(path.join(ROOT, FONT_PACKAGE, from), path.join(out, 'assets', name));
   await copyFile(path.join(ROOT, 'web/manifest.webmanifest'), path.join(out, 'manifest.webmanifest'));
+  await copyFile(path.join(ROOT, 'web/sw.js'), path.join(out, 'sw.js'));
   const missing = [];
   for (const icon of ICONS) {
     const from = path.join(ROOT, 'web', icon);

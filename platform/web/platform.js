@@ -473,9 +473,20 @@ class WebPlatform {
   }
 }
 
+// Registers the offline worker of the web publication: only over https, not
+// from localhost, and where the browser has service workers; once the page
+// has loaded. A failed registration is ignored: the game runs without it.
+function registerOfflineWorker() {
+  if (location.protocol !== 'https:' || location.hostname === 'localhost' || !('serviceWorker' in navigator)) return;
+  const register = () => navigator.serviceWorker.register('./sw.js').catch(() => {});
+  if (document.readyState === 'complete') register();
+  else window.addEventListener('load', register, { once: true });
+}
+
 // Instantiates the module with the embedded binary, starts the front end and
 // runs the frame loop for the life of the page.
 export async function boot(createModule, wasmBase64) {
+  registerOfflineWorker();
   const platform = new WebPlatform();
   const mod = await createModule({ wasmBinary: decodeBase64(wasmBase64), orv: platform });
   if (!mod.HEAPU8 || !mod.HEAPF64) throw new Error('orvalith: the module does not expose its memory views');

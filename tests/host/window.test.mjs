@@ -1,0 +1,161 @@
+// The desktop program in a real window under a private Xvfb display, seen
+// from outside: its window, its first colour, the menu drawn inside, a
+// setting that survives a restart, the zoom keys, and a link to another
+// origin. Where to click is taken from the same page laid out by Chromium at
+// the window's size.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { launchChromium } from '../../tools/browser.mjs';
+import { startServer } from '../../tools/serve.mjs';
+import { HOST_BINARY, SCREEN, click, colourCount, difference, geometry, makeHome, screenshot, sleep, startHost,
+  startXvfb, waitFor, x } from './xvfb.mjs';
+
+const DIST = path.resolve(path.dirname(HOST_BINARY), '../dist');
+const BACKGROUND = [0x13, 0x18, 0x24];
+
+let display;
+let layout;
+
+// Centres and boxes of what the test clicks, from Chromium at 1280 x 800.
+async function pageLayout() {
+  const site = await startServer({ root: DIST, port: 0 });
+  const browser = await launchChromium();
+  try {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    await page.goto(site.url);
+    const box = async (selector) => page.locator(selector).first().boundingBox();
+    await page.waitForSelector('#ui [data-act="settings"]');
+    const settings = await box('#ui [data-act="settings"]');
+    await page.click('#ui [data-act="settings"]');
+    await page.waitForSelector('#ui [data-act="toggle"]');
+    return { settings, toggle: await box('#ui [data-act="toggle"]'), privacy: await box('#ui a[href$="/privacy/"]') };
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+}
+
+const centre = (b) => ({ x: b.x + b.width / 2, y: b.y + b.height / 2 });
+// The switch at the right end of a toggle row: the part that changes.
+const switchOf = (b) => ({ x: b.x + b.width - 80, y: b.y + 8, width: 76, height: b.height - 16 });
+
+// Waits until the main menu is drawn: the window is no longer one flat
+// colour, and its buttons have had a moment to settle.
+async function menuDrawn(host) {
+  await waitFor('the main menu', () => (colourCount(screenshot(display.display, host.window)) > 40 ? true : null),
+    60000, 200);
+  await sleep(1500);
+  return screenshot(display.display, host.window);
+}
+
+// Clicks at a point and waits until the box looks different from before.
+async function clickAndWait(host, at, box, what) {
+  const before = screenshot(display.display, host.window);
+  click(display.display, host.window, at);
+  await waitFor(what, () => (difference(before, screenshot(display.display, host.window), box) > 8 ? true : null),
+    20000, 200);
+  await sleep(500);
+  return screenshot(display.display, host.window);
+}
+
+async function openSettings(host) {
+  await menuDrawn(host);
+  await clickAndWait(host, centre(layout.settings), layout.toggle, 'the settings screen');
+}
+
+before(async () => {
+  assert.ok(existsSync(HOST_BINARY), `${HOST_BINARY} is built`);
+  layout = await pageLayout();
+  display = await startXvfb();
+});
+after(async () => display && display.stop());
+
+test('the window: title, size, minimum size, centred, dark before the page paints, then the menu', async () => {
+  const home = makeHome();
+  const host = await startHost(display.display, home);
+  try {
+    // The very first look, once the window has drawn anything at all (an X
+    // window is black until its first drawing) and before the web view has
+    // painted the page.
+    const first = await waitFor('the first drawing', () => {
+      const shot = screenshot(display.display, host.window);
+      return shot.raw.some((byte) => byte !== 0) ? shot : null;
+    }, 20000, 10);
+    for (const [px, py] of [[2, 2], [640, 400], [1277, 797], [2, 797], [1277, 2]]) {
+      assert.deepEqual(first.rgb(px, py), BACKGROUND, `pixel ${px},${py} of the first frame`);
+    }
+    assert.equal(x(display.display, 'xdotool', ['getwindowname', host.window]).trim(), 'orvalith');
+    const g = geometry(display.display, host.window);
+    assert.deepEqual({ width: g.width, height: g.height }, { width: 1280, height: 800 });
+    assert.deepEqual({ x: g.x, y: g.y }, { x: (SCREEN.width - 1280) / 2, y: (SCREEN.height - 800) / 2 });
+    const hints = x(display.display, 'xprop', ['-id', host.window, 'WM_NORMAL_HINTS']);
+    assert.match(hints, /program specified minimum size: 480 by 480/);
+    assert.doesNotMatch(hints, /maximum size/);
+
+    const menu = await menuDrawn(host);
+    assert.ok(colourCount(menu) > 40);
+  } finally {
+    await host.stop();
+    home.remove();
+  }
+});
+
+test('a setting changed by a click is still changed after a restart; zoom keys and outside links change nothing inside', async () => {
+  const home = makeHome();
+  try {
+    let host = await startHost(display.display, home);
+    let before;
+    let changed;
+    try {
+      await openSettings(host);
+      before = screenshot(display.display, host.window);
+      changed = await clickAndWait(host, centre(layout.toggle), switchOf(layout.toggle), 'the toggle to turn');
+
+      // Ctrl and plus (and Ctrl and minus) leave the page's scale as it was.
+      x(display.display, 'xdotool', ['windowfocus', '--sync', host.window]);
+      x(display.display, 'xdotool', ['key', '--window', host.window, 'ctrl+plus', 'ctrl+equal', 'ctrl+plus']);
+      await sleep(800);
+      const zoomed = screenshot(display.display, host.window);
+      assert.ok(difference(changed, zoomed, layout.toggle) < 4 && difference(changed, zoomed, switchOf(layout.toggle)) < 4,
+        'the toggle did not move or grow');
+
+      // The privacy link goes to the desktop's browser, not into the window.
+      click(display.display, host.window, centre(layout.privacy));
+      const opened = await waitFor('the default browser', () =>
+        (existsSync(home.opened) ? readFileSync(home.opened, 'utf8').trim() : null), 10000);
+      assert.equal(opened, 'https://quorla.com/privacy/');
+      await sleep(500);
+      const still = screenshot(display.display, host.window);
+      assert.ok(difference(changed, still, switchOf(layout.toggle)) < 4, 'the settings screen is still shown');
+      await sleep(1500);  // give web storage its moment to reach the disk
+    } finally {
+      await host.stop();
+    }
+
+    host = await startHost(display.display, home);
+    try {
+      await openSettings(host);
+      const after2 = screenshot(display.display, host.window);
+      const toChanged = difference(changed, after2, switchOf(layout.toggle));
+      const toBefore = difference(before, after2, switchOf(layout.toggle));
+      assert.ok(toChanged < toBefore && toChanged < 4, `restarted toggle ${toChanged} from changed, ${toBefore} from before`);
+    } finally {
+      await host.stop();
+    }
+  } finally {
+    home.remove();
+  }
+});
+
+test('without a display the program stops with its start-up failure on standard error', () => {
+  const env = { ...process.env };
+  delete env.DISPLAY;
+  delete env.WAYLAND_DISPLAY;
+  const run = spawnSync(HOST_BINARY, [], { env, encoding: 'utf8', timeout: 30000 });
+  assert.equal(run.status, 1);
+  assert.match(run.stderr, /^orvalith could not start: \S/m);
+});
