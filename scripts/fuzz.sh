@@ -1,41 +1,64 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang under the address and
-# undefined-behaviour sanitizers (in build-fuzz, apart from the ordinary
-# build) and runs each for a bounded time on a copy of its committed seed
-# corpus, which is never changed. A crash, a sanitizer finding or a failed
-# check exits non-zero; the input that caused it is kept in
-# build-fuzz/artifacts/.
+# Builds libFuzzer targets with clang under the address and
+# undefined-behaviour sanitizers (apart from the ordinary builds) and runs each
+# for a bounded time on a copy of its committed seed corpus, which is never
+# changed. A crash, a sanitizer finding or a failed check exits non-zero; the
+# input that caused it is kept in build-fuzz/artifacts/.
 #
-#   ORVALITH_FUZZ_SECONDS  seconds of fuzzing shared by all targets (default 60)
+#   scripts/fuzz.sh         the game's targets (the save loader and writer)
+#   scripts/fuzz.sh host    the desktop host's request-path resolver; needs
+#                           dist/ (scripts/build-web.sh), as the host does
+#
+#   ORVALITH_FUZZ_SECONDS  seconds of fuzzing shared by the set's targets
+#                          (default 60 for the game, 30 for the host)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Each name has its program tests/fuzz/orvalith_NAME_fuzz, its seed corpus
-# tests/fuzz/corpus/NAME/ and, if present, its dictionary tests/fuzz/NAME.dict.
-names=(save)
-total=${ORVALITH_FUZZ_SECONDS:-60}
-each=$((total / ${#names[@]}))
-((each >= 1)) || each=1
-
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" \
-  -DORVALITH_FUZZ=ON -DORVALITH_TESTS=OFF -DORVALITH_BENCH=OFF >/dev/null
-programs=()
-for name in "${names[@]}"; do programs+=("orvalith_${name}_fuzz"); done
-cmake --build build-fuzz -j"$(nproc)" --target "${programs[@]}"
 
+# Each name has its seed corpus tests/fuzz/corpus/NAME/ and, if present, its
+# dictionary tests/fuzz/NAME.dict; programs[i] runs names[i].
+case "${1:-game}" in
+  game)
+    names=(save)
+    total=${ORVALITH_FUZZ_SECONDS:-60}
+    build=build-fuzz
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" \
+      -DORVALITH_FUZZ=ON -DORVALITH_TESTS=OFF -DORVALITH_BENCH=OFF >/dev/null
+    programs=("$build/tests/fuzz/orvalith_save_fuzz")
+    ;;
+  host)
+    names=(asset_path)
+    total=${ORVALITH_FUZZ_SECONDS:-30}
+    build=build-fuzz-host
+    cmake -S host -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" \
+      -DORVALITH_FUZZ=ON >/dev/null
+    programs=("$build/orvalith_asset_path_fuzz")
+    ;;
+  *)
+    echo "usage: scripts/fuzz.sh [game|host]" >&2
+    exit 2
+    ;;
+esac
+targets=()
+for program in "${programs[@]}"; do targets+=("$(basename "$program")"); done
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+
+each=$((total / ${#names[@]}))
+((each >= 1)) || each=1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p build-fuzz/artifacts
-for name in "${names[@]}"; do
+for i in "${!names[@]}"; do
+  name=${names[$i]}
   corpus="$work/$name"
   mkdir -p "$corpus"
   cp -R "tests/fuzz/corpus/$name/." "$corpus/"
   dict=()
   if [ -f "tests/fuzz/$name.dict" ]; then dict=("-dict=tests/fuzz/$name.dict"); fi
   echo "fuzz: $name for ${each}s"
-  "build-fuzz/tests/fuzz/orvalith_${name}_fuzz" "$corpus" "${dict[@]}" -max_total_time="$each" -timeout=20 \
+  "${programs[$i]}" "$corpus" "${dict[@]}" -max_total_time="$each" -timeout=20 \
     -rss_limit_mb=2048 -artifact_prefix="build-fuzz/artifacts/${name}-" -print_final_stats=1 2>"$work/$name.log" ||
     {
       tail -n 60 "$work/$name.log"

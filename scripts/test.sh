@@ -24,4 +24,5 @@ node --test tests/e2e/
 cmake -S host -B build-host -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-host -j"$(nproc)"
 ctest --test-dir build-host --output-on-failure -j"$(nproc)"
+scripts/fuzz.sh host  # the request-path resolver, for a bounded time
 node --test tests/host/
