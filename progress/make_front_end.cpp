@@ -4,7 +4,7 @@
 
 #include "progress/app_controller.h"
 #include "audio/synth.h"
-#include "sim/daily.h"
+#include "platform/system_utc_clock.h"
 
 namespace orvalith {
 

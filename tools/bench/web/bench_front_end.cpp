@@ -16,11 +16,11 @@
 
 #include "audio/synth.h"
 #include "platform/front_end.h"
+#include "platform/system_utc_clock.h"
 #include "progress/save_record.h"
 #include "render/frame_client.h"
 #include "render/frame_loop.h"
 #include "render/sprite_atlas.h"
-#include "sim/daily.h"
 #include "tools/bench/heavy_state.h"
 #include "ui/screen_actions.h"
 #include "ui/screens.h"
