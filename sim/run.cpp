@@ -1,9 +1,13 @@
 #include "sim/run.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "sim/director.h"
+#include "sim/effects.h"
+#include "sim/enemies.h"
+#include "sim/pickups.h"
 #include "sim/sim_math.h"
+#include "sim/weapons.h"
 
 namespace orvalith {
 
@@ -88,13 +92,13 @@ void Run::heal(double amount) {
   hp = std::min(maxHp, hp + amount);
   if (hp <= before) return;
   char buf[24] = "+";
-  const auto res = std::to_chars(buf + 1, buf + sizeof buf, static_cast<long long>(roundHalfUp(hp - before)));
-  text(px, py - 50, std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)), "#7cf0a8", 18);
+  const char* end = writeWhole(buf + 1, buf + sizeof buf, roundHalfUp(hp - before));
+  text(*this, px, py - 50, std::string_view(buf, static_cast<std::size_t>(end - buf)), "#7cf0a8", 18);
 }
 
 void Run::update(double dt, double mx, double my) {
   if (over) {
-    updateFx(dt);
+    updateFx(*this, dt);
     return;
   }
   t += dt;
@@ -113,13 +117,13 @@ void Run::update(double dt, double mx, double my) {
   hurtFlash = std::max(0.0, hurtFlash - dt);
   gemComboT -= dt;
   if (gemComboT <= 0) gemCombo = 0;
-  director(dt);
-  rebuildGrid();
-  updateEnemies(dt);
-  rebuildGrid();  // weapons test against the positions after this step's movement
-  updateWeapons(dt);
-  updatePickups(dt);
-  updateFx(dt);
+  director(*this, dt);
+  rebuildGrid(*this);
+  updateEnemies(*this, dt);
+  rebuildGrid(*this);  // weapons test against the positions after this step's movement
+  updateWeapons(*this, dt);
+  updatePickups(*this, dt);
+  updateFx(*this, dt);
   sound.setIntensity(clamp(t / 600, 0, 1));
 }
 
