@@ -268,6 +268,23 @@ struct ScheduleLog final : DirectorObserver {
   void arrival(int enemy) override { arrivals.push_back({run->t, enemy}); }
 };
 
+// A clock set absurdly far asks for a ring far larger than the pool: the
+// request stays a defined number and the ring stops at the cap.
+TEST(Director, ASwarmAtAnAbsurdClockStopsAtThePoolCap) {
+  RunHarness h;
+  ScheduleLog log;
+  log.run = h.run.get();
+  h->observer = &log;
+  steadyOnly(*h);
+  h->swarms = {0};
+  h->t = 1e300;
+  director(*h, 0);
+  ASSERT_EQ(log.swarms.size(), 1u);
+  EXPECT_EQ(log.swarms[0].kind, EnemyKind::Wisp);
+  EXPECT_EQ(log.swarms[0].requested, 1000000022);
+  EXPECT_EQ(h->enemies.size(), 460u);
+}
+
 TEST(Director, TenMinuteScheduleOfSwarmsElitesAndBosses) {
   RunHarness h;
   ScheduleLog log;

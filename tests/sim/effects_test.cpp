@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
+#include <string_view>
 
 #include "run_fixture.h"
 #include "sim/sim_math.h"
@@ -120,6 +122,40 @@ TEST(EffectsText, ImportantTextsLiveLongerAndBothRise) {
   EXPECT_EQ(run.texts[0].text(), "crit");
   updateFx(run, 0.35);
   EXPECT_TRUE(run.texts.empty());
+}
+
+TEST(EffectsText, WholeNumbersKeepEveryDigitBelow2To63AndAreShortenedBeyond) {
+  struct Case {
+    double v;
+    const char* text;
+  };
+  constexpr double INF = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {0, "0"},
+      {-7, "-7"},
+      {9007199254740993.0, "9007199254740992"},  // the double nearest 2^53 + 1
+      {9223372036854774784.0, "9223372036854774784"},  // the last double below 2^63
+      {-9223372036854774784.0, "-9223372036854774784"},
+      {9223372036854775808.0, "9.22e+18"},
+      {1e300, "1e+300"},
+      {-1.5e300, "-1.5e+300"},
+      {INF, "inf"},
+      {-INF, "-inf"},
+      {std::numeric_limits<double>::quiet_NaN(), "nan"},
+  };
+  for (const Case c : cases) {
+    char buf[20];
+    const char* end = writeWhole(buf, buf + sizeof buf, c.v);
+    EXPECT_EQ(std::string_view(buf, static_cast<std::size_t>(end - buf)), c.text) << c.v;
+  }
+  // A hit scaled by an absurd Forge level still shows its size.
+  RunHarness h;
+  h->stats.dmg = 1e299;
+  const int g = spawn(*h, EnemyKind::Golem, 0, 0);
+  h->fx = SeededRandom(testing::seedWithDraw(0, 0.5, 1));  // no critical hit
+  damage(*h, g, 10);
+  ASSERT_EQ(h->texts.size(), 1u);
+  EXPECT_EQ(h->texts[0].text(), "1e+300");
 }
 
 // ---- screen shake ------------------------------------------------------------

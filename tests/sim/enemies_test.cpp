@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "run_fixture.h"
@@ -34,9 +35,17 @@ TEST(EnemyGrid, KeyAndCellOfNegativeAndBoundaryPositions) {
     double v;
     std::int64_t cell;
   };
-  for (const Case c : {Case{0, 0}, Case{63.999, 0}, Case{64, 1}, Case{-0.001, -1}, Case{-64, -1}, Case{-64.001, -2}}) {
-    EXPECT_EQ(EnemyGrid::cellOf(c.v), c.cell) << c.v;
-  }
+  constexpr std::int64_t FAR = EnemyGrid::FAR_CELL;
+  constexpr double INF = std::numeric_limits<double>::infinity();
+  const double farEdge = static_cast<double>(FAR) * GRID_CELL;
+  const Case cases[] = {
+      {0, 0}, {63.999, 0}, {64, 1}, {-0.001, -1}, {-64, -1}, {-64.001, -2},
+      // The far cells are the last ones converted exactly; everything beyond,
+      // however far, and NaN share them.
+      {farEdge, FAR}, {-farEdge, -FAR}, {farEdge * 2, FAR}, {-farEdge * 2, -FAR}, {1e300, FAR}, {-1e300, -FAR},
+      {INF, FAR}, {-INF, -FAR}, {std::numeric_limits<double>::quiet_NaN(), FAR},
+  };
+  for (const Case c : cases) EXPECT_EQ(EnemyGrid::cellOf(c.v), c.cell) << c.v;
 }
 
 TEST(EnemyGrid, RebuildFilesLiveEnemiesInPoolOrderPerCell) {
