@@ -21,7 +21,7 @@ TEST(WorldRendererCamera, ShakeTakesTwoEffectNumbersPerFrameOnlyWhileShaking) {
     bool paused;
   };
   for (const Case c : {Case{0, false}, Case{6, false}, Case{6, true}}) {
-    SCOPED_TRACE(testing::Message() << "shake " << c.shake << (c.paused ? ", paused" : ""));
+    SCOPED_TRACE(::testing::Message() << "shake " << c.shake << (c.paused ? ", paused" : ""));
     WorldFixture w;
     w.run->shake = c.shake;
     w.run->paused = c.paused;
