@@ -192,7 +192,8 @@ std::uint64_t digest(const Run& r) {
   for (double v : {fs.dmg, fs.hp, fs.speed, fs.magnet, fs.gold, fs.xp}) h.f(v);
   for (double v : {r.viewR, r.viewW, r.viewH}) h.f(v);
   h.i(r.gemCount);
-  // The enemy grid is left out: it is rebuilt from the enemies before every use.
+  // Left out: the enemy grid, rebuilt from the enemies before every use, and
+  // the storm's scratch list, refilled at every volley.
   return h.value();
 }
 
