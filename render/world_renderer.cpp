@@ -36,8 +36,13 @@ void WorldRenderer::render(Run& run, Canvas2D& ctx, const Display& view, Pattern
   run.camX += (run.px - run.camX) * CAMERA_EASE;
   run.camY += (run.py - CAMERA_LIFT - run.camY) * CAMERA_EASE;
 
-  // A paused run that was shaking keeps jittering by its frozen amount; with
-  // no shake nothing is drawn from fx, so effects stay reproducible.
+  // The shake offset is drawn from fx, the run's source of critical hits,
+  // drops and every other combat roll: two draws per drawn frame while shake
+  // is above 0, whether the run is stepping or paused under a dialog (where
+  // it keeps jittering by its frozen amount). That is the game's rule, and it
+  // means the number of frames drawn (the display's rate, how long a dialog
+  // stays open) changes the rolls that follow. With no shake nothing is
+  // drawn here.
   double ox = 0, oy = 0;
   if (run.shake != 0) {
     ox = (run.fx.next() - 0.5) * run.shake;
@@ -90,7 +95,7 @@ void WorldRenderer::drawHaloGlow(Canvas2D& ctx, const Run& run) {
   const WeaponState* halo = run.weapons.find(WeaponId::Halo);
   if (!halo) return;
   // The weapon writes its radius on its first step; until then use level 1's.
-  const double r = halo->ang != 0 ? halo->ang : HALO_LEVELS[0].radius;
+  const double r = halo->radius != 0 ? halo->radius : HALO_LEVELS[0].radius;
   const double pulse = 1 + std::sin(6 * run.t) * 0.04;
   const double outer = r * pulse;
 

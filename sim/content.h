@@ -19,17 +19,16 @@ inline constexpr int ENEMY_KIND_COUNT = 7;
 struct EnemyKindRow {
   const char* kind;
   double hp, speed, dmg, r, xp, mass;
-  int tint;  // always 0: a spawned enemy's tint comes from the spawn request
 };
 
 inline constexpr std::array<EnemyKindRow, ENEMY_KIND_COUNT> ENEMY_KINDS{{
-    {"slime", 12, 52, 6, 15, 1, 1, 0},
-    {"bat", 8, 92, 5, 12, 1, 0.6, 0},
-    {"imp", 26, 64, 9, 15, 2, 1.2, 0},
-    {"wisp", 18, 110, 7, 11, 2, 0.5, 0},
-    {"golem", 90, 38, 14, 26, 5, 4, 0},
-    {"kingslime", 1800, 46, 20, 54, 60, 30, 0},
-    {"warlord", 4200, 58, 24, 62, 0, 40, 0},
+    {"slime", 12, 52, 6, 15, 1, 1},
+    {"bat", 8, 92, 5, 12, 1, 0.6},
+    {"imp", 26, 64, 9, 15, 2, 1.2},
+    {"wisp", 18, 110, 7, 11, 2, 0.5},
+    {"golem", 90, 38, 14, 26, 5, 4},
+    {"kingslime", 1800, 46, 20, 54, 60, 30},
+    {"warlord", 4200, 58, 24, 62, 0, 40},
 }};
 
 inline const EnemyKindRow& kindRow(EnemyKind k) { return ENEMY_KINDS[static_cast<int>(k)]; }

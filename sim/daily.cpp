@@ -1,16 +1,10 @@
 #include "sim/daily.h"
 
-#include <chrono>
 #include <cstdio>
 
 #include "sim/seeded_random.h"
 
 namespace orvalith {
-
-std::int64_t SystemUtcClock::nowMs() const {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 namespace {
 

@@ -8,21 +8,9 @@
 #include <string_view>
 
 #include "sim/content.h"
+#include "sim/utc_clock.h"
 
 namespace orvalith {
-
-class UtcClock {
- public:
-  virtual ~UtcClock() = default;
-  // Milliseconds since 1970-01-01T00:00:00Z. Read at every dailyKey call.
-  virtual std::int64_t nowMs() const = 0;
-};
-
-// The machine's real clock.
-class SystemUtcClock final : public UtcClock {
- public:
-  std::int64_t nowMs() const override;
-};
 
 // "YYYY-MM-DD" of the UTC date containing the instant; no time zone enters.
 std::string dateKeyAt(std::int64_t unixMs);

@@ -58,6 +58,43 @@ void hashPickup(Hasher& h, const Pickup& p) {
   for (double v : {p.vx, p.vy, p.bob}) h.f(v);
 }
 
+// How many fields an aggregate has: the most initializers T{...} accepts.
+struct AnyField {
+  template <class T>
+  operator T() const;  // only named in unevaluated checks, never defined
+};
+
+template <class T, class... Fields>
+constexpr int fieldCount() {
+  if constexpr (requires { T{Fields{}..., AnyField{}}; }) {
+    return fieldCount<T, Fields..., AnyField>();
+  } else {
+    return static_cast<int>(sizeof...(Fields));
+  }
+}
+
+// The digest lists every field of these records by hand, in this file. When a
+// check fails, a record gained or lost a field: hash it here (or write why it
+// is left out), then update the count.
+static_assert(fieldCount<Enemy>() == 28, "update hashEnemy");
+static_assert(fieldCount<Pickup>() == 10, "update hashPickup");
+static_assert(fieldCount<Knife>() == 9, "update the knives in digest()");
+static_assert(fieldCount<Axe>() == 8, "update the axes in digest()");
+static_assert(fieldCount<Particle>() == 10, "update the particles in digest()");
+static_assert(fieldCount<FloatingText>() == 7, "update the texts in digest()");
+static_assert(fieldCount<Ring>() == 7, "update the rings in digest()");
+static_assert(fieldCount<Bolt>() == 2 && fieldCount<Point>() == 2, "update the bolts in digest()");
+static_assert(fieldCount<WeaponState>() == 4, "update the weapons in digest()");
+static_assert(fieldCount<PlayerStats>() == 7 && fieldCount<ForgeStats>() == 6, "update the stats in digest()");
+// The run reads shake and numbers; sound and music belong to the interface.
+static_assert(fieldCount<RunConfig>() == 5 && fieldCount<Settings>() == 4, "update the config in digest()");
+// Run is no aggregate, so its size stands in for its fields (the grid and the
+// maps it holds count too). Sizes differ between standard libraries and word
+// sizes; this holds where the native tests build.
+#if defined(__GLIBCXX__) && defined(__x86_64__)
+static_assert(sizeof(Run) == 1328, "update digest() for the run's changed fields");
+#endif
+
 template <class T, class Fn>
 void hashList(Hasher& h, const std::vector<T>& list, Fn&& each) {
   h.i(static_cast<std::int64_t>(list.size()));
@@ -133,7 +170,13 @@ std::uint64_t digest(const Run& r) {
     h.i(static_cast<int>(id));
     h.i(w.lvl);
     h.f(w.cd);
-    h.f(w.ang);
+    // A weapon uses at most one of ang (blades) and radius (halo). The one in
+    // use fills one slot, the same for every weapon, so the digest of every
+    // run equals the one its golden and cross-build records hold; the other
+    // is hashed only when it is not 0, so a weapon that sets it still shows.
+    const bool halo = id == WeaponId::Halo;
+    h.f(halo ? w.radius : w.ang);
+    if (const double unused = halo ? w.ang : w.radius; unused != 0) h.f(unused);
   }
   h.i(r.passives.size());
   for (const auto& [id, lvl] : r.passives) {
@@ -149,7 +192,8 @@ std::uint64_t digest(const Run& r) {
   for (double v : {fs.dmg, fs.hp, fs.speed, fs.magnet, fs.gold, fs.xp}) h.f(v);
   for (double v : {r.viewR, r.viewW, r.viewH}) h.f(v);
   h.i(r.gemCount);
-  // The enemy grid is left out: it is rebuilt from the enemies before every use.
+  // Left out: the enemy grid, rebuilt from the enemies before every use, and
+  // the storm's scratch list, refilled at every volley.
   return h.value();
 }
 

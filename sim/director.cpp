@@ -2,9 +2,11 @@
 // minutes, four swarms, nine elites and the two bosses, plus the pool
 // allocation and the spawn rectangle. The rng draws made here, in this order,
 // are what make a daily run the same for every player.
+#include "sim/director.h"
+
 #include <cmath>
 
-#include "sim/run.h"
+#include "sim/effects.h"
 #include "sim/sim_math.h"
 
 namespace orvalith {
@@ -15,12 +17,12 @@ constexpr std::size_t POOL_CAP = 460;
 
 }  // namespace
 
-int Run::spawn(EnemyKind kind, double x, double y, SpawnOptions options) {
+int spawn(Run& run, EnemyKind kind, double x, double y, SpawnOptions options) {
   const EnemyKindRow& base = kindRow(kind);
   const bool boss = isBossKind(kind);
   int slot = NO_ENEMY;
-  for (std::size_t i = 0; i < enemies.size(); ++i) {
-    if (!enemies[i].alive) {
+  for (std::size_t i = 0; i < run.enemies.size(); ++i) {
+    if (!run.enemies[i].alive) {
       slot = static_cast<int>(i);
       break;
     }
@@ -28,14 +30,14 @@ int Run::spawn(EnemyKind kind, double x, double y, SpawnOptions options) {
   if (slot == NO_ENEMY) {
     // The cap counts records; it bites only when every record is alive, and
     // elites and bosses always get in.
-    if (enemies.size() >= POOL_CAP && !options.elite && !boss) return NO_ENEMY;
-    enemies.emplace_back();
-    slot = static_cast<int>(enemies.size() - 1);
+    if (run.enemies.size() >= POOL_CAP && !options.elite && !boss) return NO_ENEMY;
+    run.enemies.emplace_back();
+    slot = static_cast<int>(run.enemies.size() - 1);
   }
 
-  const double m = t / 60;
+  const double m = run.t / 60;
   double s = 1 + 0.26 * m + 0.04 * smath::pow(m, 1.6);
-  if (cfg.daily) s *= 1.1;
+  if (run.cfg.daily) s *= 1.1;
   const bool elite = options.elite;
   const int tint = options.tint;
   double health = base.hp * (boss ? 1 + 0.12 * m : s) * (1 + 0.35 * tint);
@@ -47,7 +49,7 @@ int Run::spawn(EnemyKind kind, double x, double y, SpawnOptions options) {
     radius *= 1.6;
   }
 
-  Enemy& e = enemies[slot];
+  Enemy& e = run.enemies[slot];
   e.alive = true;
   e.kind = kind;
   e.x = x;
@@ -55,12 +57,12 @@ int Run::spawn(EnemyKind kind, double x, double y, SpawnOptions options) {
   e.kx = e.ky = 0;
   e.hp = e.maxHp = health;
   e.r = radius;
-  e.speed = base.speed * (elite ? 0.9 : 1) * (0.92 + 0.16 * rng.next());
+  e.speed = base.speed * (elite ? 0.9 : 1) * (0.92 + 0.16 * run.rng.next());
   e.dmg = base.dmg * (boss ? 1 + m * 0.03 : 1 + m * 0.09) * (elite ? 1.5 : 1);
   e.xp = base.xp * (elite ? 8 : 1) * (1 + 0.5 * tint);
   e.mass = base.mass * (elite ? 3 : 1);
   e.flash = 0;
-  e.anim = 10 * rng.next();
+  e.anim = 10 * run.rng.next();
   e.tint = tint;
   e.elite = elite;
   e.boss = boss;
@@ -68,15 +70,15 @@ int Run::spawn(EnemyKind kind, double x, double y, SpawnOptions options) {
   e.contactCd = e.orbitCd = e.haloCd = e.axeCd = 0;
   e.whirlId = -1;
   e.charge = e.chargeVx = e.chargeVy = 0;
-  e.ai = 2 + 2 * rng.next();
+  e.ai = 2 + 2 * run.rng.next();
   return slot;
 }
 
-Point Run::edgePoint(double extra) {
-  const double hw = viewW / 2 + 40 + extra;
-  const double hh = viewH / 2 + 50 + extra;
+Point edgePoint(Run& run, double extra) {
+  const double hw = run.viewW / 2 + 40 + extra;
+  const double hh = run.viewH / 2 + 50 + extra;
   // Each unit of u stands for two units of perimeter.
-  const double u = rng.next() * 2 * (hw + hh);
+  const double u = run.rng.next() * 2 * (hw + hh);
   double ox = 0;
   double oy = 0;
   if (u < hw) {
@@ -92,12 +94,12 @@ Point Run::edgePoint(double extra) {
     ox = -hw;
     oy = hh - 2 * (u - 2 * hw - hh);
   }
-  return {px + ox, py + oy};
+  return {run.px + ox, run.py + oy};
 }
 
-KindChoice Run::pickKind() {
-  const double u = rng.next();  // drawn even when the band has one kind
-  const double m = t / 60;
+KindChoice pickKind(Run& run) {
+  const double u = run.rng.next();  // drawn even when the band has one kind
+  const double m = run.t / 60;
   using K = EnemyKind;
   if (m < 1) return {K::Slime, 0};
   if (m < 2) return u < 0.7 ? KindChoice{K::Slime, 0} : KindChoice{K::Bat, 0};
@@ -125,59 +127,65 @@ KindChoice Run::pickKind() {
   return {K::Golem, 0};
 }
 
-void Run::director(double dt) {
-  const double m = t / 60;
-  const bool late = t >= 600;
+void director(Run& run, double dt) {
+  const double m = run.t / 60;
+  const bool late = run.t >= 600;
   const double rate = late ? 4 : 0.7 + 0.75 * m + 0.3 * smath::pow(m, 1.5);
 
-  spawnAcc += rate * dt;
-  while (spawnAcc >= 1) {
-    spawnAcc -= 1;
-    const KindChoice k = pickKind();
-    const Point p = edgePoint();
-    spawn(k.kind, p.x, p.y, {false, k.tint});
+  run.spawnAcc += rate * dt;
+  while (run.spawnAcc >= 1) {
+    run.spawnAcc -= 1;
+    const KindChoice k = pickKind(run);
+    const Point p = edgePoint(run);
+    spawn(run, k.kind, p.x, p.y, {false, k.tint});
   }
 
-  if (!swarms.empty() && t >= swarms.front()) {
-    swarms.erase(swarms.begin());
-    const int count = 22 + static_cast<int>(std::floor(3 * m));
+  if (!run.swarms.empty() && run.t >= run.swarms.front()) {
+    run.swarms.erase(run.swarms.begin());
+    // 3m is small in any run played; the bound only keeps the conversion
+    // defined for a clock set absurdly far.
+    const double extra = std::floor(3 * m);
+    const int count = 22 + (extra < 1e9 ? static_cast<int>(extra) : 1000000000);
     const EnemyKind kind = m < 4 ? EnemyKind::Bat : EnemyKind::Wisp;
-    const double radius = std::max(viewW, viewH) / 2 + 30;
+    const double radius = std::max(run.viewW, run.viewH) / 2 + 30;
     int spawned = 0;
     for (int i = 0; i < count; ++i) {
       const double a = static_cast<double>(i) / count * FULL_TURN;
-      if (spawn(kind, px + smath::cos(a) * radius, py + smath::sin(a) * radius) != NO_ENEMY) ++spawned;
+      // A refusal means every record is alive, and nothing dies here, so the
+      // rest of the ring would be refused too (with no draws either).
+      if (spawn(run, kind, run.px + smath::cos(a) * radius, run.py + smath::sin(a) * radius) == NO_ENEMY) break;
+      ++spawned;
     }
-    if (observer) observer->swarm(kind, count, spawned);
-    ev.toast("A swarm closes in!", nullptr);
+    if (run.observer) run.observer->swarm(kind, count, spawned);
+    run.ev.toast("A swarm closes in!", nullptr);
   }
 
-  if (t >= nextElite && !late) {
-    nextElite += 60;
-    const Point p = edgePoint();
-    const int elite = spawn(m < 4 ? EnemyKind::Imp : EnemyKind::Golem, p.x, p.y, {true, 0});
-    if (observer) observer->arrival(elite);
-    ev.toast("An elite has appeared. It carries a chest!", "chest");
+  if (run.t >= run.nextElite && !late) {
+    run.nextElite += 60;
+    const Point p = edgePoint(run);
+    const int elite = spawn(run, m < 4 ? EnemyKind::Imp : EnemyKind::Golem, p.x, p.y, {true, 0});
+    if (run.observer) run.observer->arrival(elite);
+    run.ev.toast("An elite has appeared. It carries a chest!", "chest");
   }
 
-  if (!kingSpawned && t >= 300) {
-    kingSpawned = true;
-    const Point p = edgePoint(60);
-    bossRef = spawn(EnemyKind::KingSlime, p.x, p.y);
-    if (observer) observer->arrival(bossRef);
-    sound.play(Sfx::Boss, 0);
-    ev.boss("King Slime");
-    addShake(8);
+  if (!run.kingSpawned && run.t >= 300) {
+    run.kingSpawned = true;
+    const Point p = edgePoint(run, 60);
+    run.bossRef = spawn(run, EnemyKind::KingSlime, p.x, p.y);
+    if (run.observer) run.observer->arrival(run.bossRef);
+    run.sound.play(Sfx::Boss, 0);
+    run.ev.boss("King Slime");
+    addShake(run, 8);
   }
 
-  if (!warlordSpawned && t >= 600) {
-    warlordSpawned = true;
-    const Point p = edgePoint(80);
-    bossRef = spawn(EnemyKind::Warlord, p.x, p.y);
-    if (observer) observer->arrival(bossRef);
-    sound.play(Sfx::Boss, 0);
-    ev.boss("The Hollow Warlord");
-    addShake(12);
+  if (!run.warlordSpawned && run.t >= 600) {
+    run.warlordSpawned = true;
+    const Point p = edgePoint(run, 80);
+    run.bossRef = spawn(run, EnemyKind::Warlord, p.x, p.y);
+    if (run.observer) run.observer->arrival(run.bossRef);
+    run.sound.play(Sfx::Boss, 0);
+    run.ev.boss("The Hollow Warlord");
+    addShake(run, 12);
   }
 }
 

@@ -1,10 +1,14 @@
 // The horde's motion: chase, the flyers' weave, boss charges, fading
 // knockback, separation, contact damage and recycling of stragglers; and what
 // a contact hit does to the hero.
+#include "sim/enemies.h"
+
 #include <algorithm>
 
 #include "base/number_text.h"
-#include "sim/run.h"
+#include "sim/damage.h"
+#include "sim/director.h"
+#include "sim/effects.h"
 #include "sim/sim_math.h"
 
 namespace orvalith {
@@ -25,18 +29,18 @@ void startCharge(Run& run, Enemy& e, double ux, double uy) {
 
 }  // namespace
 
-void Run::updateEnemies(double dt) {
-  const double hx = px;
-  const double hy = py;
+void updateEnemies(Run& run, double dt) {
+  const double hx = run.px;
+  const double hy = run.py;
   const double fade = smath::exp(-9 * dt);
   const double warlordTop = 2 * kindRow(EnemyKind::Warlord).speed;
   // Separation reads the grid's snapshot of positions. Within this loop only
   // the enemy whose turn it is moves, and only a hit on the hero can kill, so
   // refreshing that enemy after its turn, and everything after a hit, keeps
   // the snapshot equal to the pool at every query.
-  grid.snapshot(enemies);
-  for (std::size_t i = 0; i < enemies.size(); ++i) {
-    Enemy& e = enemies[i];
+  run.grid.snapshot(run.enemies);
+  for (std::size_t i = 0; i < run.enemies.size(); ++i) {
+    Enemy& e = run.enemies[i];
     if (!e.alive) continue;
     const int self = static_cast<int>(i);
     e.anim += dt;
@@ -63,10 +67,10 @@ void Run::updateEnemies(double dt) {
         e.charge -= dt;
         vx = e.chargeVx;
         vy = e.chargeVy;
-        if (fx.next() < 0.5) burst(e.x, e.y, "#ff6b6b", 1, 60, 5);
+        if (run.fx.next() < 0.5) burst(run, e.x, e.y, "#ff6b6b", 1, 60, 5);
       } else if (e.ai <= 0) {
         // The rush starts next step; this step still chases.
-        startCharge(*this, e, ux, uy);
+        startCharge(run, e, ux, uy);
       }
     }
 
@@ -79,10 +83,10 @@ void Run::updateEnemies(double dt) {
     // The first MAX_PUSHERS neighbours visited count, whether or not they
     // still overlap; the query stops there, as later visits would do nothing.
     int count = 0;
-    grid.nearWhileSnapshot(e.x, e.y, e.r, [&](int o) {
+    run.grid.nearWhileSnapshot(e.x, e.y, e.r, [&](int o) {
       if (o == self) return true;
       ++count;
-      const Enemy& other = enemies[o];
+      const Enemy& other = run.enemies[o];
       const double sx = e.x - other.x;
       const double sy = e.y - other.y;
       double dist = smath::length(sx, sy);
@@ -97,51 +101,51 @@ void Run::updateEnemies(double dt) {
     });
 
     const double reach = e.r + PLAYER_RADIUS;
-    if (!noContact && dist2(e.x, e.y, hx, hy) < reach * reach && e.contactCd <= 0 && iframe <= 0) {
+    if (!run.noContact && dist2(e.x, e.y, hx, hy) < reach * reach && e.contactCd <= 0 && run.iframe <= 0) {
       e.contactCd = 0.6;
-      hurt(e.dmg);
-      grid.snapshot(enemies);  // a Second Wind may have killed a crowd
+      hurt(run, e.dmg);
+      run.grid.snapshot(run.enemies);  // a Second Wind may have killed a crowd
     }
 
-    if (!e.boss && !e.elite && d > viewR * 2.4) {
-      const Point p = edgePoint();
+    if (!e.boss && !e.elite && d > run.viewR * 2.4) {
+      const Point p = edgePoint(run);
       e.x = p.x;
       e.y = p.y;
     }
-    grid.refresh(enemies, self);
+    run.grid.refresh(run.enemies, self);
   }
 }
 
-void Run::hurt(double dmg) {
-  const double taken = std::max(1.0, roundHalfUp(dmg - stats.armor));
-  hp -= taken;
-  iframe = 0.12;
-  hurtFlash = 0.25;
+void hurt(Run& run, double dmg) {
+  const double taken = std::max(1.0, roundHalfUp(dmg - run.stats.armor));
+  run.hp -= taken;
+  run.iframe = 0.12;
+  run.hurtFlash = 0.25;
   char buf[DecimalText::CAPACITY + 1] = "-";
   const std::size_t len = 1 + DecimalText(taken, Notation::Script).view().copy(buf + 1, DecimalText::CAPACITY);
-  text(px, py - 56, std::string_view(buf, len), "#ff6b6b", 18);
-  sound.play(Sfx::Hurt, 0);
-  addShake(4);
-  if (hp > 0) return;
-  if (revives > 0) {
-    --revives;
-    hp = maxHp * 0.5;
-    iframe = 2;
-    rings.push_back({px, py, 260, 0.6, 0.6, "#ffe14d", 10});
-    near(px, py, 260, [&](int o) {
-      if (!enemies[o].boss) damage(o, 9999);
+  text(run, run.px, run.py - 56, std::string_view(buf, len), "#ff6b6b", 18);
+  run.sound.play(Sfx::Hurt, 0);
+  addShake(run, 4);
+  if (run.hp > 0) return;
+  if (run.revives > 0) {
+    --run.revives;
+    run.hp = run.maxHp * 0.5;
+    run.iframe = 2;
+    run.rings.push_back({run.px, run.py, 260, 0.6, 0.6, "#ffe14d", 10});
+    near(run, run.px, run.py, 260, [&](int o) {
+      if (!run.enemies[o].boss) damage(run, o, 9999);
     });
-    ev.revive();
+    run.ev.revive();
     return;
   }
-  finish(false);
+  run.finish(false);
 }
 
-int Run::nearest(double x, double y, double maxR, const int* exclude, int excludeCount) const {
+int nearest(const Run& run, double x, double y, double maxR, const int* exclude, int excludeCount) {
   int best = NO_ENEMY;
   double bestD2 = maxR * maxR;
-  for (std::size_t i = 0; i < enemies.size(); ++i) {
-    const Enemy& e = enemies[i];
+  for (std::size_t i = 0; i < run.enemies.size(); ++i) {
+    const Enemy& e = run.enemies[i];
     if (!e.alive) continue;
     const int idx = static_cast<int>(i);
     if (std::find(exclude, exclude + excludeCount, idx) != exclude + excludeCount) continue;

@@ -33,8 +33,18 @@ class EnemyGrid {
   // rejects.
   static constexpr std::int64_t MIN_CELL = -2048;
   static constexpr std::int64_t MAX_CELL = 2047;
+  // Cells lie within -FAR_CELL..FAR_CELL on both axes, so a key never
+  // overflows. A coordinate beyond that (about 7e16 units out, or infinite)
+  // counts as the far cell on its side, and NaN as the positive far cell: no
+  // query from an ordinary position reaches those, and the distance test
+  // rejects a non-finite position wherever it is found.
+  static constexpr std::int64_t FAR_CELL = std::int64_t{1} << 50;
   static std::int64_t key(std::int64_t cx, std::int64_t cy) { return (cx + 2048) * 4096 + (cy + 2048); }
-  static std::int64_t cellOf(double v) { return static_cast<std::int64_t>(std::floor(v / GRID_CELL)); }
+  static std::int64_t cellOf(double v) {
+    const double c = std::floor(v / GRID_CELL);
+    if (c >= -static_cast<double>(FAR_CELL) && c <= static_cast<double>(FAR_CELL)) return static_cast<std::int64_t>(c);
+    return c < 0 ? -FAR_CELL : FAR_CELL;
+  }
 
   // Files every live enemy of the pool, in pool order, under its cell.
   void rebuild(const std::vector<Enemy>& enemies);

@@ -120,8 +120,9 @@ struct Axe {
 
 struct WeaponState {
   int lvl = 1;
-  double cd = 0.3;  // seconds until a cooldown weapon may act
-  double ang = 0;   // blades: orbit angle; halo: current burn radius
+  double cd = 0.3;    // seconds until a cooldown weapon may act
+  double ang = 0;     // blades: orbit angle; 0 for the others
+  double radius = 0;  // halo: burn radius of its level, set at its first step; 0 for the others
 };
 
 enum class OfferKind : std::uint8_t { Weapon, Passive, Gold, Heal };

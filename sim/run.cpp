@@ -3,7 +3,12 @@
 #include <algorithm>
 
 #include "base/number_text.h"
+#include "sim/director.h"
+#include "sim/effects.h"
+#include "sim/enemies.h"
+#include "sim/pickups.h"
 #include "sim/sim_math.h"
+#include "sim/weapons.h"
 
 namespace orvalith {
 
@@ -90,12 +95,12 @@ void Run::heal(double amount) {
   char buf[DecimalText::CAPACITY + 1] = "+";
   const std::size_t len =
       1 + DecimalText(roundHalfUp(hp - before), Notation::Script).view().copy(buf + 1, DecimalText::CAPACITY);
-  text(px, py - 50, std::string_view(buf, len), "#7cf0a8", 18);
+  text(*this, px, py - 50, std::string_view(buf, len), "#7cf0a8", 18);
 }
 
 void Run::update(double dt, double mx, double my) {
   if (over) {
-    updateFx(dt);
+    updateFx(*this, dt);
     return;
   }
   t += dt;
@@ -114,13 +119,13 @@ void Run::update(double dt, double mx, double my) {
   hurtFlash = std::max(0.0, hurtFlash - dt);
   gemComboT -= dt;
   if (gemComboT <= 0) gemCombo = 0;
-  director(dt);
-  rebuildGrid();
-  updateEnemies(dt);
-  rebuildGrid();  // weapons test against the positions after this step's movement
-  updateWeapons(dt);
-  updatePickups(dt);
-  updateFx(dt);
+  director(*this, dt);
+  rebuildGrid(*this);
+  updateEnemies(*this, dt);
+  rebuildGrid(*this);  // weapons test against the positions after this step's movement
+  updateWeapons(*this, dt);
+  updatePickups(*this, dt);
+  updateFx(*this, dt);
   sound.setIntensity(clamp(t / 600, 0, 1));
 }
 

@@ -1,11 +1,12 @@
 // One run: the whole world from the hero's first step to victory or death,
 // advanced one frame step at a time. Everything the renderer, HUD and dialogs
-// draw is a public field; the operations are split across the sim/ files by
-// subject (director, enemies, weapons, damage, pickups, effects, offers).
+// draw is a public field. This header holds the run's state and what the
+// world around it calls; the step's work is done by free functions over the
+// run, one file and header per subject (director, enemies, weapons, damage,
+// pickups, effects), and offers.cpp holds the level-up choice.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "sim/content.h"
@@ -41,16 +42,6 @@ struct PlayerStats {
   double gold = 1;    // multiplies coin and chest gold
 };
 
-struct SpawnOptions {
-  bool elite = false;
-  int tint = 0;
-};
-
-struct KindChoice {
-  EnemyKind kind;
-  int tint;
-};
-
 class Run {
  public:
   // events and sound must outlive the run; the defaults do nothing.
@@ -60,12 +51,14 @@ class Run {
   Run& operator=(const Run&) = delete;
 
   // One frame step. dt in seconds (the frame loop never passes more than
-  // 1/30); (mx, my) the movement vector, of length at most 1. The run never
-  // tests `paused`: not stepping a paused run is the caller's duty.
+  // 1/30); (mx, my) the movement vector, of length at most 1. It steps
+  // whether or not `paused` is set: not stepping a paused run is the
+  // caller's duty (the frame loop's and the simulator's).
   void update(double dt, double mx, double my);
   // Ends the run once; later calls do nothing.
   void finish(bool win);
 
+  // The hero's equipment and health (run.cpp).
   void recalc();
   void addWeapon(WeaponId id);
   void addPassive(TrinketId id);
@@ -75,42 +68,6 @@ class Run {
   OfferList rollOptions(int n = 3);
   // Applies one offer for one pending level; ignored with none pending.
   void choose(const UpgradeOffer& offer);
-
-  // Spawning (director.cpp).
-  int spawn(EnemyKind kind, double x, double y, SpawnOptions options = {});  // index or NO_ENEMY
-  Point edgePoint(double extra = 0);
-  KindChoice pickKind();
-  void director(double dt);
-
-  // Enemies (enemies.cpp).
-  void rebuildGrid() { grid.rebuild(enemies); }
-  void updateEnemies(double dt);
-  void hurt(double dmg);
-  template <class Visit>
-  void near(double x, double y, double r, Visit&& visit) const {
-    grid.near(enemies, x, y, r, visit);
-  }
-  // The live enemy strictly closest within maxR, earliest in the pool on a
-  // tie, skipping the indices in exclude; NO_ENEMY when none.
-  int nearest(double x, double y, double maxR, const int* exclude = nullptr, int excludeCount = 0) const;
-
-  // Weapons (weapons.cpp).
-  void updateWeapons(double dt);
-  void bolt(double x1, double y1, double x2, double y2);
-
-  // Damage and pickups (damage.cpp, pickups.cpp).
-  void damage(int enemy, double amount, double kx = 0, double ky = 0, const char* color = "#ffffff");
-  void kill(int enemy);
-  void drop(PickupKind kind, double x, double y, double value, int tier = 0);
-  void dropGem(double x, double y, double value);
-  void updatePickups(double dt);
-  void collect(Pickup& p);
-
-  // Effects (effects.cpp).
-  void burst(double x, double y, const char* color, int count, double speed = 160, double size = 4);
-  void text(double x, double y, std::string_view text, const char* color, double size, bool important = true);
-  void addShake(double amount);
-  void updateFx(double dt);
 
   RunConfig cfg;
   RunEvents& ev;
@@ -123,6 +80,13 @@ class Run {
   double t = 0;
   bool over = false;
   bool won = false;
+  // True while the game waits for the player: a level-up choice is pending
+  // or the pause dialog is open. The run sets it when a gem completes a level
+  // or a chest leaves a level pending (pickups.cpp) and clears it when the
+  // last pending level is chosen (offers.cpp); the app controller sets it on
+  // a pause request and clears it on resume. The run reads it in one place:
+  // a gem that completes a level while it is already set (later in the same
+  // step) only adds to pendingLevels, without raising a second offer.
   bool paused = false;
   SeededRandom rng;
   SeededRandom fx{12345};
@@ -171,19 +135,9 @@ class Run {
   double viewR = 520, viewW = 800, viewH = 600;
   int gemCount = 0;
 
- private:
-  void updateBlades(WeaponState& w, double dt);
-  void fireKnives(int lvl);
-  void fireWhirl(int lvl);
-  void fireStorm(int lvl);
-  void updateHalo(WeaponState& w);
-  void throwAxes(int lvl);
-  void moveKnives(double dt);
-  void moveAxes(double dt);
-  void collectGem(const Pickup& p);
-  void collectChest();
-
-  std::vector<int> stormCandidates_;  // scratch, reused every volley
+  // Scratch of the storm's target choice, kept only to reuse its memory;
+  // nothing in it outlives one volley.
+  std::vector<int> stormCandidates;
 };
 
 // The sink and event handler that ignore everything, for headless runs.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "render/frame_loop.h"
+#include "sim/effects.h"
 #include "tests/render/world_fixture.h"
 #include "tests/support/count_allocations.h"
 
@@ -93,7 +94,7 @@ void fillBusyWorld(WorldFixture& w) {
   w.run->bolts.resize(20);
   w.run->knives.resize(50);
   w.run->axes.resize(10);
-  for (int i = 0; i < 40; ++i) w.run->text(i, 0, "123!", "#ffe14d", i % 2 ? 19 : 13.5);
+  for (int i = 0; i < 40; ++i) text(*w.run, i, 0, "123!", "#ffe14d", i % 2 ? 19 : 13.5);
   w.run->shake = 5;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "sim/effects.h"
 #include "tests/render/world_fixture.h"
 
 namespace orvalith::testing {
@@ -12,27 +13,33 @@ namespace {
 // Where a user-space point of a recorded call lands on the display.
 void screenOf(const DrawCall& c, double x, double y, double& sx, double& sy) { c.transform.apply(x, y, sx, sy); }
 
+// The shake shares fx with the combat rolls, so every drawn frame, also
+// under a dialog, moves the rolls that follow: two draws per shaking frame.
 TEST(WorldRendererCamera, ShakeTakesTwoEffectNumbersPerFrameOnlyWhileShaking) {
   struct Case {
     double shake;
     bool paused;
   };
   for (const Case c : {Case{0, false}, Case{6, false}, Case{6, true}}) {
-    SCOPED_TRACE(c.shake);
+    SCOPED_TRACE(::testing::Message() << "shake " << c.shake << (c.paused ? ", paused" : ""));
     WorldFixture w;
     w.run->shake = c.shake;
     w.run->paused = c.paused;
     SeededRandom expected = w.run->fx;
-    double ox = 0, oy = 0;
-    if (c.shake != 0) {
-      ox = (expected.next() - 0.5) * c.shake;
-      oy = (expected.next() - 0.5) * c.shake;
+    // Nothing steps the run between these frames, so the shake stays and the
+    // camera, settled on the hero, stays put.
+    for (int frame = 0; frame < 3; ++frame) {
+      double ox = 0, oy = 0;
+      if (c.shake != 0) {
+        ox = (expected.next() - 0.5) * c.shake;
+        oy = (expected.next() - 0.5) * c.shake;
+      }
+      w.draw();
+      EXPECT_EQ(w.run->fx.state(), expected.state()) << "frame " << frame;
+      const DrawCall* world = w.canvas().named("setTransform").at(0);
+      EXPECT_DOUBLE_EQ(world->args[4], 400 + ox) << "frame " << frame;
+      EXPECT_DOUBLE_EQ(world->args[5], 300 + oy) << "frame " << frame;
     }
-    w.draw();
-    EXPECT_EQ(w.run->fx.state(), expected.state());
-    const DrawCall* world = w.canvas().named("setTransform").at(0);
-    EXPECT_DOUBLE_EQ(world->args[4], 400 + ox);
-    EXPECT_DOUBLE_EQ(world->args[5], 300 + oy);
   }
 }
 
@@ -300,12 +307,12 @@ TEST(WorldRendererPickups, SpriteByKindAndTierBobbingExceptTheChest) {
 }
 
 TEST(WorldRendererWeapons, HaloFallsBackToSixtyAndEmbersRideTheUnpulsedRadius) {
-  for (const double ang : {0.0, 78.0}) {
+  for (const double radius : {0.0, 78.0}) {
     WorldFixture w;
-    w.run->weapons.append(WeaponId::Halo, WeaponState{1, 0.3, ang});
+    w.run->weapons.append(WeaponId::Halo, WeaponState{1, 0.3, 0, radius});
     w.run->t = 0.1;
     w.draw();
-    const double r = ang == 0 ? 60 : ang;
+    const double r = radius == 0 ? 60 : radius;
     const double pulsed = r * (1 + std::sin(6 * w.run->t) * 0.04);
     ASSERT_EQ(w.graphics.gradients.size(), 1u);
     const RecordedGradient& g = w.graphics.gradients.begin()->second;
@@ -389,8 +396,8 @@ TEST(WorldRendererEffects, BoltsStayOpaqueUntilTheirLastTenthOfASecond) {
 
 TEST(WorldRendererEffects, TextsAreCentredOnXStandOnYAndOutlinedFirst) {
   WorldFixture w;
-  w.run->text(10, 20, "12", "#ffffff", 14);
-  w.run->text(-30, 5, "Level", "#7cf0a8", 13.5);
+  text(*w.run, 10, 20, "12", "#ffffff", 14);
+  text(*w.run, -30, 5, "Level", "#7cf0a8", 13.5);
   w.run->texts[1].life = 0.2;
   w.draw();
   EXPECT_EQ(w.canvas().state.align, TextAlign::Center);

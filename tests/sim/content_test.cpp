@@ -85,10 +85,7 @@ TEST(Tables, WeaponAndTrinketOrderMatchesTheirIds) {
   for (int i = 0; i < WEAPON_COUNT; ++i) EXPECT_STREQ(weaponRow(static_cast<WeaponId>(i)).id, weapons[i]);
   for (int i = 0; i < TRINKET_COUNT; ++i) EXPECT_STREQ(trinketRow(static_cast<TrinketId>(i)).id, trinkets[i]);
   const char* kinds[] = {"slime", "bat", "imp", "wisp", "golem", "kingslime", "warlord"};
-  for (int i = 0; i < ENEMY_KIND_COUNT; ++i) {
-    EXPECT_STREQ(kindRow(static_cast<EnemyKind>(i)).kind, kinds[i]);
-    EXPECT_EQ(kindRow(static_cast<EnemyKind>(i)).tint, 0);
-  }
+  for (int i = 0; i < ENEMY_KIND_COUNT; ++i) EXPECT_STREQ(kindRow(static_cast<EnemyKind>(i)).kind, kinds[i]);
   EXPECT_TRUE(isBossKind(EnemyKind::KingSlime));
   EXPECT_TRUE(isBossKind(EnemyKind::Warlord));
   EXPECT_FALSE(isBossKind(EnemyKind::Golem));

@@ -15,7 +15,7 @@ using testing::RunHarness;
 using testing::seedWithDraw;
 
 int put(RunHarness& h, EnemyKind kind, double x, double y, SpawnOptions opt = {}) {
-  return h->spawn(kind, x, y, opt);
+  return spawn(*h, kind, x, y, opt);
 }
 
 // Past the particle cap a burst is dropped without draws, which leaves the
@@ -36,7 +36,7 @@ TEST(Damage, DeadEnemyIsLeftAlone) {
   const int e = put(h, EnemyKind::Slime, 0, 0);
   h->enemies[e].alive = false;
   const std::uint32_t before = h->fx.state();
-  h->damage(e, 10, 100, 100);
+  damage(*h, e, 10, 100, 100);
   EXPECT_EQ(h->enemies[e].hp, 12);
   EXPECT_EQ(h->enemies[e].kx, 0);
   EXPECT_EQ(h->fx.state(), before);
@@ -70,7 +70,7 @@ TEST(Damage, CriticalRollNumbersAndTheirDraws) {
     const double hp0 = e.hp;
     steerFx(*h, c.lo, c.hi);
     const std::uint32_t before = h->fx.state();
-    h->damage(g, 10, 0, 0, "#bdefff");
+    damage(*h, g, 10, 0, 0, "#bdefff");
     EXPECT_DOUBLE_EQ(hp0 - e.hp, c.lost) << c.name;
     EXPECT_EQ(e.flash, 0.1) << c.name;
     EXPECT_EQ(drawsBetween(before, h->fx.state()), c.draws) << c.name;
@@ -134,7 +134,7 @@ TEST(Damage, KnockbackIsDividedByMass) {
     RunHarness h;
     const int e = put(h, c.kind, 0, 0, {c.elite, 0});
     h->enemies[e].kx = 1;
-    h->damage(e, 0.001, 220, -110);
+    damage(*h, e, 0.001, 220, -110);
     EXPECT_DOUBLE_EQ(h->enemies[e].kx, 1 + c.kx);
     EXPECT_DOUBLE_EQ(h->enemies[e].ky, -c.kx / 2);
   }
@@ -145,7 +145,7 @@ TEST(Damage, HealthReachingExactlyZeroKills) {
     RunHarness h;
     const int e = put(h, EnemyKind::Slime, 0, 0);
     steerFx(*h, 0.5, 1);
-    h->damage(e, amount);
+    damage(*h, e, amount);
     const bool killed = amount == 12;
     EXPECT_EQ(h->enemies[e].alive, !killed) << amount;
     EXPECT_EQ(h->kills, killed ? 1 : 0);
@@ -171,7 +171,7 @@ TEST(Kill, BurstColourAndSizeByKindAndRank) {
   for (const Case& c : cases) {
     RunHarness h;
     const int e = put(h, c.kind, 10, 100, {c.elite, c.tint});
-    h->kill(e);
+    kill(*h, e);
     ASSERT_EQ(h->particles.size(), c.count) << kindRow(c.kind).kind;
     EXPECT_STREQ(h->particles[0].color, c.color) << kindRow(c.kind).kind << " tint " << c.tint;
     EXPECT_EQ(h->particles[0].x, 10);
@@ -193,7 +193,7 @@ TEST(Kill, OrdinaryDropRollThresholds) {
     const int e = put(h, EnemyKind::Bat, 30, 40);
     h->enemies[e].xp = 0;  // no gem, so the roll is the kill's first draw
     steerFx(*h, c.lo, c.lo + 1e-4);
-    h->kill(e);
+    kill(*h, e);
     if (c.kind < 0) {
       EXPECT_TRUE(h->pickups.empty()) << c.lo;
       continue;
@@ -212,7 +212,7 @@ TEST(Kill, EliteDropsGemChestAndEightCoinsWithoutARoll) {
   muteBursts(*h);
   const int e = put(h, EnemyKind::Imp, 200, 100, {true, 0});
   const std::uint32_t before = h->fx.state();
-  h->kill(e);
+  kill(*h, e);
   EXPECT_EQ(h->kills, 1);
   EXPECT_EQ(drawsBetween(before, h->fx.state()), 3u + 3u + 8u * 5u);  // tosses and coin scatter only
   ASSERT_EQ(h->pickups.size(), 10u);
@@ -249,7 +249,7 @@ TEST(Kill, BossesShowerGemsAndCoins) {
     const int b = put(h, c.kind, 500, -300);
     h->bossRef = b;
     const std::uint32_t before = h->fx.state();
-    h->kill(b);
+    kill(*h, b);
     const char* name = kindRow(c.kind).kind;
     EXPECT_EQ(h->kills, 1) << name;
     EXPECT_EQ(h->shake, 14) << name;
@@ -296,7 +296,7 @@ TEST(Kill, KingSlimeAfterTheWarlordArrivedHidesTheBarButKeepsItsTarget) {
   const int king = put(h, EnemyKind::KingSlime, 0, 0);
   const int warlord = put(h, EnemyKind::Warlord, 900, 0);
   h->bossRef = warlord;
-  h->kill(king);
+  kill(*h, king);
   EXPECT_EQ(h->bossRef, warlord);
   EXPECT_EQ(h.events.log.front(), "boss:null");
   EXPECT_FALSE(h->over);
@@ -330,7 +330,7 @@ TEST(Pickups, DropReusesTheFirstDeadRecordAndTossesIt) {
   putPickup(*h, PickupKind::Gem, 0, 0, 1).alive = false;
   SeededRandom copy = h->fx;
   const double d1 = copy.next(), d2 = copy.next(), d3 = copy.next();
-  h->drop(PickupKind::Heart, 5, 6, 0);
+  drop(*h, PickupKind::Heart, 5, 6, 0);
   ASSERT_EQ(h->pickups.size(), 3u);
   const Pickup& p = h->pickups[1];
   EXPECT_TRUE(p.alive);
@@ -372,7 +372,7 @@ TEST(Pickups, GemsMergeOnceTheCountPassed380) {
     for (const Lying& l : c.lying) putPickup(*h, l.kind, 0, 0, l.value, l.pull);
     h->gemCount = c.gemCount;
     const std::uint32_t before = h->fx.state();
-    h->dropGem(40, 50, 1);
+    dropGem(*h, 40, 50, 1);
     ASSERT_EQ(h->pickups.size(), c.records) << c.name;
     const bool merged = c.records == c.lying.size();
     EXPECT_EQ(drawsBetween(before, h->fx.state()), merged ? 0u : 3u) << c.name;
@@ -386,7 +386,7 @@ TEST(Pickups, PullStartsAtTheUpdateAfterComingInRange) {
   RunHarness h;  // pickup radius 90
   Pickup& gem = putPickup(*h, PickupKind::Gem, 95, 0, 1);
   gem.vx = -100;
-  h->updatePickups(0.1);
+  updatePickups(*h, 0.1);
   EXPECT_TRUE(gem.pull);
   EXPECT_DOUBLE_EQ(gem.x, 85);  // drifted in, did not fly yet
   EXPECT_DOUBLE_EQ(gem.bob, 0.4);
@@ -394,7 +394,7 @@ TEST(Pickups, PullStartsAtTheUpdateAfterComingInRange) {
 
   const double d = std::hypot(85.0, 16.0);  // to the point 16 above the hero
   const double speed = 520 + 200 / (d / 200);
-  h->updatePickups(0.01);
+  updatePickups(*h, 0.01);
   EXPECT_NEAR(std::hypot(gem.x - 85, gem.y), speed * 0.01, 1e-9);
   EXPECT_NEAR(std::hypot(gem.x, gem.y + 16), d - speed * 0.01, 1e-9);
   EXPECT_TRUE(gem.alive);
@@ -406,7 +406,7 @@ TEST(Pickups, ChestsArePulledWithin40WhateverTheRadius) {
   putPickup(*h, PickupKind::Chest, 39, 0);
   putPickup(*h, PickupKind::Chest, 0, 40);
   putPickup(*h, PickupKind::Coin, 39, 0, 1);
-  h->updatePickups(0);
+  updatePickups(*h, 0);
   EXPECT_TRUE(h->pickups[0].pull);
   EXPECT_FALSE(h->pickups[1].pull);
   EXPECT_FALSE(h->pickups[2].pull);
@@ -418,13 +418,13 @@ TEST(Pickups, CollectedWhenTheStepStartsCloserThan18) {
   putPickup(*h, PickupKind::Gem, 0, -16 + 18, 1, true);
   const Pickup& in = h->pickups[0];
   const Pickup& out = h->pickups[1];
-  h->updatePickups(0.001);
+  updatePickups(*h, 0.001);
   EXPECT_FALSE(in.alive);
   EXPECT_TRUE(out.alive);
   EXPECT_DOUBLE_EQ(h->xp, 1.06);
   EXPECT_EQ(h->gemCombo, 1);
   EXPECT_EQ(h->gemComboT, 0.5);
-  h->updatePickups(0.001);
+  updatePickups(*h, 0.001);
   EXPECT_FALSE(out.alive);
   EXPECT_EQ(h->gemCombo, 2);
   EXPECT_EQ(h.sound.combos, (std::vector<int>{1, 2}));
@@ -432,7 +432,7 @@ TEST(Pickups, CollectedWhenTheStepStartsCloserThan18) {
 
 TEST(Pickups, OneGemCanCompleteSeveralLevelsWithOneSetOfOffers) {
   RunHarness h;
-  h->collect(putPickup(*h, PickupKind::Gem, 0, 0, 36));  // 4 + 10 + 17 needed for three levels
+  collect(*h, putPickup(*h, PickupKind::Gem, 0, 0, 36));  // 4 + 10 + 17 needed for three levels
   EXPECT_EQ(h->level, 4);
   EXPECT_EQ(h->xp, 5);
   EXPECT_EQ(h->xpNext, 25);
@@ -448,7 +448,7 @@ TEST(Pickups, OneGemCanCompleteSeveralLevelsWithOneSetOfOffers) {
   EXPECT_EQ(h->rings[0].width, 8);
 
   // Already paused: the level only accumulates.
-  h->collect(putPickup(*h, PickupKind::Gem, 0, 0, 30));
+  collect(*h, putPickup(*h, PickupKind::Gem, 0, 0, 30));
   EXPECT_EQ(h->level, 5);
   EXPECT_EQ(h->pendingLevels, 4);
   EXPECT_EQ(h.events.log.size(), 1u);
@@ -464,7 +464,7 @@ TEST(Pickups, CoinGoldRoundsHalfUpAndIsNeverBelowOne) {
                        Case{1, 0.4, 1}}) {
     RunHarness h;
     h->stats.gold = c.factor;
-    h->collect(putPickup(*h, PickupKind::Coin, 0, 0, c.value));
+    collect(*h, putPickup(*h, PickupKind::Coin, 0, 0, c.value));
     EXPECT_EQ(h->gold, c.gain) << c.value << " x " << c.factor;
     EXPECT_EQ(h.sound.count(Sfx::Coin), 1);
   }
@@ -478,7 +478,7 @@ TEST(Pickups, HeartHealsUpToFullAndAlwaysSounds) {
   for (const Case c : {Case{100, 100, nullptr}, Case{50, 80, "+30"}, Case{90, 100, "+10"}}) {
     RunHarness h;
     h->hp = c.hp;
-    h->collect(putPickup(*h, PickupKind::Heart, 0, 0));
+    collect(*h, putPickup(*h, PickupKind::Heart, 0, 0));
     EXPECT_EQ(h->hp, c.after);
     EXPECT_EQ(h.sound.count(Sfx::Heal), 1);
     if (c.text) {
@@ -496,13 +496,13 @@ TEST(Pickups, MagnetPullsEveryGemAliveAtThatMoment) {
   putPickup(*h, PickupKind::Gem, 10, 0, 1);
   putPickup(*h, PickupKind::Coin, 1e5, 0, 1);
   putPickup(*h, PickupKind::Gem, 0, 0, 1).alive = false;
-  h->collect(putPickup(*h, PickupKind::Magnet, 0, 0));
+  collect(*h, putPickup(*h, PickupKind::Magnet, 0, 0));
   EXPECT_TRUE(h->pickups[0].pull);
   EXPECT_TRUE(h->pickups[1].pull);
   EXPECT_FALSE(h->pickups[2].pull);
   EXPECT_EQ(h.events.log, (std::vector<std::string>{"toast:Every gem is flying to you!|magnet"}));
   EXPECT_EQ(h.sound.count(Sfx::Pick), 1);
-  h->dropGem(0, 0, 1);  // reuses the dead record; later gems are not pulled
+  dropGem(*h, 0, 0, 1);  // reuses the dead record; later gems are not pulled
   EXPECT_FALSE(h->pickups[3].pull);
 }
 
@@ -511,7 +511,7 @@ TEST(Pickups, ChestAppliesOneOfferAtOnceAndNamesTheRoll) {
   // Pool at the start: blades 2, knives, whirl, ... so index 2 is a new Whirl Slash.
   h->rng = SeededRandom(seedWithDraw(0, 2.5 / 12, 2.5 / 12 + 1e-4));
   steerFx(*h, 0.5, 0.5001);  // roll 15 + 7 = 22
-  h->collect(putPickup(*h, PickupKind::Chest, 0, 0));
+  collect(*h, putPickup(*h, PickupKind::Chest, 0, 0));
   const WeaponState* whirl = h->weapons.find(WeaponId::Whirl);
   ASSERT_NE(whirl, nullptr);
   EXPECT_EQ(whirl->lvl, 1);
@@ -536,7 +536,7 @@ TEST(Pickups, ChestWithNothingLeftGivesTheGoldPouch) {
   }
   const std::uint32_t rngBefore = h->rng.state();
   steerFx(*h, 0.5, 0.5001);
-  h->collect(putPickup(*h, PickupKind::Chest, 0, 0));
+  collect(*h, putPickup(*h, PickupKind::Chest, 0, 0));
   EXPECT_EQ(h->rng.state(), rngBefore);
   EXPECT_EQ(h->gold, 25 + 25);  // the pouch unscaled plus round(22 x 1.12)
   EXPECT_EQ(h.events.log, (std::vector<std::string>{"toast:Chest: Gold pouch and 22 gold|gold"}));
@@ -546,7 +546,7 @@ TEST(Pickups, ChestDuringALevelUpRaisesFreshOffersAndStaysPaused) {
   RunHarness h;
   h->pendingLevels = 1;
   h->paused = true;
-  h->collect(putPickup(*h, PickupKind::Chest, 0, 0));
+  collect(*h, putPickup(*h, PickupKind::Chest, 0, 0));
   EXPECT_EQ(h->pendingLevels, 1);
   EXPECT_TRUE(h->paused);
   ASSERT_EQ(h.events.log.size(), 2u);

@@ -25,7 +25,7 @@ void steadyOnly(Run& run) {
 TEST(Director, FirstStepBringsSixSlimesOnTheDefaultRectangle) {
   RunHarness h;
   const std::uint32_t before = h->rng.state();
-  h->director(1e-6);
+  director(*h, 1e-6);
   ASSERT_EQ(h->enemies.size(), 6u);
   for (const Enemy& e : h->enemies) {
     EXPECT_TRUE(e.alive);
@@ -49,7 +49,7 @@ TEST(Director, EdgePointWalksThePerimeterClockwiseFromTheTopLeft) {
     h->px = 1000;
     h->py = -500;
     h->rng = SeededRandom(seedWithDraw(0, c.draw, c.draw + 1e-5));
-    const Point p = h->edgePoint(c.extra);
+    const Point p = edgePoint(*h, c.extra);
     EXPECT_NEAR(p.x - 1000, c.ox, 0.05) << c.draw;
     EXPECT_NEAR(p.y + 500, c.oy, 0.05) << c.draw;
     EXPECT_TRUE(onSpawnRectangle(*h, p.x, p.y, c.extra)) << c.draw;
@@ -82,7 +82,7 @@ TEST(Director, PickKindReadsTheMinuteBands) {
     const double lo = c.below ? c.bound - 1e-5 : c.bound;
     h->rng = SeededRandom(seedWithDraw(0, lo, lo + 1e-5));
     const std::uint32_t before = h->rng.state();
-    const KindChoice k = h->pickKind();
+    const KindChoice k = pickKind(*h);
     EXPECT_EQ(k.kind, c.kind) << "t " << c.t << " draw near " << c.bound << (c.below ? " below" : " at");
     EXPECT_EQ(k.tint, c.tint) << "t " << c.t << " draw near " << c.bound;
     EXPECT_EQ(drawsBetween(before, h->rng.state()), 1u);
@@ -99,7 +99,7 @@ TEST(Director, SpawnRateGrowsWithMinutesAndDropsAtTen) {
     steadyOnly(*h);
     h->t = c.t;
     h->spawnAcc = 0;
-    h->director(0.01);
+    director(*h, 0.01);
     EXPECT_NEAR(h->spawnAcc / 0.01, c.rate, 1e-4) << c.t;
     EXPECT_TRUE(h->enemies.empty());
   }
@@ -128,7 +128,7 @@ TEST(Spawn, StatisticsScaleWithTimeTintRankAndDaily) {
   for (const Case& c : cases) {
     RunHarness h("kael", 7, {}, c.daily);
     h->t = c.t;
-    const int i = h->spawn(c.kind, 10, 20, {c.elite, c.tint});
+    const int i = spawn(*h, c.kind, 10, 20, {c.elite, c.tint});
     ASSERT_NE(i, NO_ENEMY) << c.name;
     const Enemy& e = h->enemies[i];
     const EnemyKindRow& base = kindRow(c.kind);
@@ -149,8 +149,8 @@ TEST(Spawn, StatisticsScaleWithTimeTintRankAndDaily) {
 
 TEST(Spawn, RevivedRecordIsRefilledFromThreeDrawsInOrder) {
   RunHarness h;
-  h->spawn(EnemyKind::Slime, 0, 0);
-  const int golem = h->spawn(EnemyKind::Golem, 0, 0, {true, 0});
+  spawn(*h, EnemyKind::Slime, 0, 0);
+  const int golem = spawn(*h, EnemyKind::Golem, 0, 0, {true, 0});
   Enemy& old = h->enemies[golem];
   old.alive = false;
   old.kx = old.ky = 50;
@@ -163,7 +163,7 @@ TEST(Spawn, RevivedRecordIsRefilledFromThreeDrawsInOrder) {
   SeededRandom copy = h->rng;
   const double d1 = copy.next(), d2 = copy.next(), d3 = copy.next();
   h->t = 120;
-  ASSERT_EQ(h->spawn(EnemyKind::Bat, 5, 6, {false, 2}), golem);  // first dead record, no growth
+  ASSERT_EQ(spawn(*h, EnemyKind::Bat, 5, 6, {false, 2}), golem);  // first dead record, no growth
   EXPECT_EQ(h->enemies.size(), 2u);
   EXPECT_EQ(h->rng.state(), copy.state());
   const Enemy& e = h->enemies[golem];
@@ -194,37 +194,37 @@ TEST(Spawn, RevivedRecordIsRefilledFromThreeDrawsInOrder) {
 
 TEST(Spawn, PoolCapRefusesOnlyOrdinarySpawnsAndWithoutDraws) {
   RunHarness h;
-  for (int i = 0; i < 460; ++i) ASSERT_EQ(h->spawn(EnemyKind::Slime, 0, 0), i);
+  for (int i = 0; i < 460; ++i) ASSERT_EQ(spawn(*h, EnemyKind::Slime, 0, 0), i);
 
   std::uint32_t before = h->rng.state();
-  EXPECT_EQ(h->spawn(EnemyKind::Slime, 0, 0), NO_ENEMY);
-  EXPECT_EQ(h->spawn(EnemyKind::Bat, 0, 0, {false, 1}), NO_ENEMY);
+  EXPECT_EQ(spawn(*h, EnemyKind::Slime, 0, 0), NO_ENEMY);
+  EXPECT_EQ(spawn(*h, EnemyKind::Bat, 0, 0, {false, 1}), NO_ENEMY);
   EXPECT_EQ(h->rng.state(), before);
-  EXPECT_EQ(h->spawn(EnemyKind::Imp, 0, 0, {true, 0}), 460);
-  EXPECT_EQ(h->spawn(EnemyKind::KingSlime, 0, 0), 461);
-  EXPECT_EQ(h->spawn(EnemyKind::Warlord, 0, 0), 462);
+  EXPECT_EQ(spawn(*h, EnemyKind::Imp, 0, 0, {true, 0}), 460);
+  EXPECT_EQ(spawn(*h, EnemyKind::KingSlime, 0, 0), 461);
+  EXPECT_EQ(spawn(*h, EnemyKind::Warlord, 0, 0), 462);
   EXPECT_EQ(h->enemies.size(), 463u);
 
   // Dead records are revived first, in pool order, also beyond the 460th place.
   h->enemies[461].alive = false;
   h->enemies[3].alive = false;
-  EXPECT_EQ(h->spawn(EnemyKind::Slime, 0, 0), 3);
-  EXPECT_EQ(h->spawn(EnemyKind::Slime, 0, 0), 461);
-  EXPECT_EQ(h->spawn(EnemyKind::Slime, 0, 0), NO_ENEMY);
+  EXPECT_EQ(spawn(*h, EnemyKind::Slime, 0, 0), 3);
+  EXPECT_EQ(spawn(*h, EnemyKind::Slime, 0, 0), 461);
+  EXPECT_EQ(spawn(*h, EnemyKind::Slime, 0, 0), NO_ENEMY);
   EXPECT_EQ(h->enemies.size(), 463u);
 
   // A refused steady spawn still takes its kind and place draws.
   steadyOnly(*h);
   h->spawnAcc = 2;
   before = h->rng.state();
-  h->director(1e-9);
+  director(*h, 1e-9);
   EXPECT_EQ(drawsBetween(before, h->rng.state()), 4u);
   EXPECT_LT(h->spawnAcc, 1);
 
   // A refused swarm draws nothing and still announces itself.
   h->swarms = {0};
   before = h->rng.state();
-  h->director(0);
+  director(*h, 0);
   EXPECT_EQ(drawsBetween(before, h->rng.state()), 0u);
   EXPECT_EQ(h.events.log, (std::vector<std::string>{"toast:A swarm closes in!|null"}));
   EXPECT_EQ(h->enemies.size(), 463u);
@@ -240,7 +240,7 @@ TEST(Director, SwarmIsARingAroundTheHeroStartingToItsRight) {
   h->spawnAcc = 0;
   steadyOnly(*h);
   h->swarms = {330, 330};
-  h->director(0);
+  director(*h, 0);
   ASSERT_EQ(h->enemies.size(), 38u);  // 22 + floor(3 x 5.5)
   EXPECT_EQ(h->swarms, (std::vector<double>{330}));  // one swarm per step
   for (int i = 0; i < 38; ++i) {
@@ -268,6 +268,23 @@ struct ScheduleLog final : DirectorObserver {
   void arrival(int enemy) override { arrivals.push_back({run->t, enemy}); }
 };
 
+// A clock set absurdly far asks for a ring far larger than the pool: the
+// request stays a defined number and the ring stops at the cap.
+TEST(Director, ASwarmAtAnAbsurdClockStopsAtThePoolCap) {
+  RunHarness h;
+  ScheduleLog log;
+  log.run = h.run.get();
+  h->observer = &log;
+  steadyOnly(*h);
+  h->swarms = {0};
+  h->t = 1e300;
+  director(*h, 0);
+  ASSERT_EQ(log.swarms.size(), 1u);
+  EXPECT_EQ(log.swarms[0].kind, EnemyKind::Wisp);
+  EXPECT_EQ(log.swarms[0].requested, 1000000022);
+  EXPECT_EQ(h->enemies.size(), 460u);
+}
+
 TEST(Director, TenMinuteScheduleOfSwarmsElitesAndBosses) {
   RunHarness h;
   ScheduleLog log;
@@ -278,7 +295,7 @@ TEST(Director, TenMinuteScheduleOfSwarmsElitesAndBosses) {
   while (h->t < 640) {
     h->t += dt;
     const std::size_t before = h.events.log.size();
-    h->director(dt);
+    director(*h, dt);
     for (std::size_t i = before; i < h.events.log.size(); ++i) events.push_back({h->t, h.events.log[i]});
   }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
+#include <string_view>
 
 #include "run_fixture.h"
 #include "sim/sim_math.h"
@@ -16,7 +18,7 @@ void fillParticles(orvalith::Run& run, std::size_t n) {
 }
 
 void fillTexts(orvalith::Run& run, int n) {
-  for (int i = 0; i < n; ++i) run.text(0, 0, std::to_string(i), "#fff", 14, true);
+  for (int i = 0; i < n; ++i) text(run, 0, 0, std::to_string(i), "#fff", 14, true);
 }
 
 // ---- bursts ----------------------------------------------------------------
@@ -38,7 +40,7 @@ TEST(EffectsBurst, CapIsTestedOncePerBurstAndADroppedBurstDrawsNothing) {
     orvalith::Run& run = *h;
     fillParticles(run, c.before);
     SeededRandom expect = run.fx;
-    run.burst(1, 2, "#abc", c.count);
+    burst(run, 1, 2, "#abc", c.count);
     EXPECT_EQ(run.particles.size(), c.after);
     for (std::size_t i = c.before; i < c.after; ++i) {
       for (int k = 0; k < 4; ++k) expect.next();
@@ -51,7 +53,7 @@ TEST(EffectsBurst, EachParticleDrawsDirectionSpeedLifeSizeInThatOrder) {
   RunHarness h;
   orvalith::Run& run = *h;
   SeededRandom draws = run.fx;
-  run.burst(10, 20, "#ffe14d", 3, 200, 5);
+  burst(run, 10, 20, "#ffe14d", 3, 200, 5);
   ASSERT_EQ(run.particles.size(), 3u);
   for (const Particle& p : run.particles) {
     const double a = draws.next() * FULL_TURN;
@@ -95,7 +97,7 @@ TEST(EffectsText, UnimportantTextsGiveWayFirstAndTheListStopsAt41) {
     RunHarness h;
     orvalith::Run& run = *h;
     fillTexts(run, c.before);
-    run.text(0, 0, "new", "#fff", 14, c.important);
+    text(run, 0, 0, "new", "#fff", 14, c.important);
     ASSERT_EQ(run.texts.size(), c.after);
     EXPECT_EQ(run.texts.front().text(), c.oldest);
     EXPECT_EQ(run.texts.back().text() == "new", c.added);
@@ -105,21 +107,31 @@ TEST(EffectsText, UnimportantTextsGiveWayFirstAndTheListStopsAt41) {
 TEST(EffectsText, ImportantTextsLiveLongerAndBothRise) {
   RunHarness h;
   orvalith::Run& run = *h;
-  run.text(5, 100, "crit", "#ffe14d", 19, true);
-  run.text(5, 100, "7", "#fff", 14, false);
+  text(run, 5, 100, "crit", "#ffe14d", 19, true);
+  text(run, 5, 100, "7", "#fff", 14, false);
   EXPECT_EQ(run.texts[0].life, 0.8);
   EXPECT_EQ(run.texts[1].life, 0.5);
   EXPECT_EQ(run.texts[1].size, 14);
   EXPECT_STREQ(run.texts[1].color, "#fff");
 
-  run.updateFx(0.25);
+  updateFx(run, 0.25);
   EXPECT_EQ(run.texts[0].y, 90);
   EXPECT_EQ(run.texts[1].y, 90);
-  run.updateFx(0.25);  // the unimportant one reaches 0 and goes
+  updateFx(run, 0.25);  // the unimportant one reaches 0 and goes
   ASSERT_EQ(run.texts.size(), 1u);
   EXPECT_EQ(run.texts[0].text(), "crit");
-  run.updateFx(0.35);
+  updateFx(run, 0.35);
   EXPECT_TRUE(run.texts.empty());
+}
+
+TEST(EffectsText, AHitScaledByAnAbsurdForgeLevelStillShowsItsSize) {
+  RunHarness h;
+  h->stats.dmg = 1e299;
+  const int g = spawn(*h, EnemyKind::Golem, 0, 0);
+  h->fx = SeededRandom(testing::seedWithDraw(0, 0.5, 1));  // no critical hit
+  damage(*h, g, 10);
+  ASSERT_EQ(h->texts.size(), 1u);
+  EXPECT_EQ(h->texts[0].text(), "1e+300");
 }
 
 // ---- screen shake ------------------------------------------------------------
@@ -127,25 +139,25 @@ TEST(EffectsText, ImportantTextsLiveLongerAndBothRise) {
 TEST(EffectsShake, CappedAt14AndDecaysAt30PerSecond) {
   RunHarness h;
   orvalith::Run& run = *h;
-  run.addShake(10);
-  run.addShake(8);
+  addShake(run, 10);
+  addShake(run, 8);
   EXPECT_EQ(run.shake, 14);
-  run.updateFx(0.2);
+  updateFx(run, 0.2);
   EXPECT_DOUBLE_EQ(run.shake, 8);
-  run.updateFx(0.25);
+  updateFx(run, 0.25);
   EXPECT_DOUBLE_EQ(run.shake, 0.5);
-  run.updateFx(0.25);
+  updateFx(run, 0.25);
   EXPECT_EQ(run.shake, 0);
 }
 
 TEST(EffectsShake, SwitchedOffAddsNothingButExistingShakeStillDecays) {
   RunHarness h;
   orvalith::Run& run = *h;
-  run.addShake(10);
+  addShake(run, 10);
   h.settings.shake = false;
-  run.addShake(4);
+  addShake(run, 4);
   EXPECT_EQ(run.shake, 10);
-  run.updateFx(0.125);
+  updateFx(run, 0.125);
   EXPECT_DOUBLE_EQ(run.shake, 6.25);
 }
 
@@ -161,7 +173,7 @@ TEST(EffectsStep, ExpiredParticlesGoBeforeMovingAndSurvivorsMoveInOrder) {
       {1, 2, -20, -40, 0.6, 0.8, "c", 4, 380, 2.5},
       {0, 0, 0, 0, 0.01, 0.8, "d", 4, 380, 2.5},
   };
-  run.updateFx(dt);
+  updateFx(run, dt);
   ASSERT_EQ(run.particles.size(), 2u);
   EXPECT_STREQ(run.particles[0].color, "a");
   EXPECT_STREQ(run.particles[1].color, "c");
@@ -182,17 +194,17 @@ TEST(EffectsStep, RingsAndBoltsExpireInPlaceKeepingOrder) {
   RunHarness h;
   orvalith::Run& run = *h;
   run.rings = {{0, 0, 120, 0.5, 0.5, "a", 8}, {0, 0, 50, 0.1, 0.35, "b", 6}, {0, 0, 260, 0.6, 0.6, "c", 10}};
-  run.bolt(0, 0, 0, 100);
-  run.bolt(0, 0, 0, 50);
+  bolt(run, 0, 0, 0, 100);
+  bolt(run, 0, 0, 0, 50);
   run.bolts[0].life = 0.3;
-  run.updateFx(0.1);
+  updateFx(run, 0.1);
   ASSERT_EQ(run.rings.size(), 2u);
   EXPECT_STREQ(run.rings[0].color, "a");
   EXPECT_STREQ(run.rings[1].color, "c");
   EXPECT_DOUBLE_EQ(run.rings[0].life, 0.4);
   EXPECT_EQ(run.rings[0].max, 0.5);
   ASSERT_EQ(run.bolts.size(), 2u);
-  run.updateFx(0.1);
+  updateFx(run, 0.1);
   ASSERT_EQ(run.bolts.size(), 1u);
   EXPECT_EQ(run.bolts[0].pts[7].y, 100);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "run_fixture.h"
@@ -16,12 +17,12 @@ using testing::RunHarness;
 // Spawns through the normal path and returns the pool index; references into
 // the pool would not survive the next spawn.
 int put(RunHarness& h, EnemyKind kind, double x, double y, SpawnOptions opt = {}) {
-  return h->spawn(kind, x, y, opt);
+  return spawn(*h, kind, x, y, opt);
 }
 
 std::vector<int> visits(const Run& run, double x, double y, double r) {
   std::vector<int> out;
-  run.near(x, y, r, [&](int i) { out.push_back(i); });
+  near(run, x, y, r, [&](int i) { out.push_back(i); });
   return out;
 }
 
@@ -34,9 +35,17 @@ TEST(EnemyGrid, KeyAndCellOfNegativeAndBoundaryPositions) {
     double v;
     std::int64_t cell;
   };
-  for (const Case c : {Case{0, 0}, Case{63.999, 0}, Case{64, 1}, Case{-0.001, -1}, Case{-64, -1}, Case{-64.001, -2}}) {
-    EXPECT_EQ(EnemyGrid::cellOf(c.v), c.cell) << c.v;
-  }
+  constexpr std::int64_t FAR = EnemyGrid::FAR_CELL;
+  constexpr double INF = std::numeric_limits<double>::infinity();
+  const double farEdge = static_cast<double>(FAR) * GRID_CELL;
+  const Case cases[] = {
+      {0, 0}, {63.999, 0}, {64, 1}, {-0.001, -1}, {-64, -1}, {-64.001, -2},
+      // The far cells are the last ones converted exactly; everything beyond,
+      // however far, and NaN share them.
+      {farEdge, FAR}, {-farEdge, -FAR}, {farEdge * 2, FAR}, {-farEdge * 2, -FAR}, {1e300, FAR}, {-1e300, -FAR},
+      {INF, FAR}, {-INF, -FAR}, {std::numeric_limits<double>::quiet_NaN(), FAR},
+  };
+  for (const Case c : cases) EXPECT_EQ(EnemyGrid::cellOf(c.v), c.cell) << c.v;
 }
 
 TEST(EnemyGrid, RebuildFilesLiveEnemiesInPoolOrderPerCell) {
@@ -47,7 +56,7 @@ TEST(EnemyGrid, RebuildFilesLiveEnemiesInPoolOrderPerCell) {
   put(h, EnemyKind::Slime, 5, 5);     // 3: dead
   put(h, EnemyKind::Slime, 1, 1);     // 4: cell (0, 0)
   h->enemies[3].alive = false;
-  h->rebuildGrid();
+  rebuildGrid(*h);
   EXPECT_EQ(h->grid.cellList(EnemyGrid::key(0, 0)), (std::vector<int>{0, 2, 4}));
   EXPECT_EQ(h->grid.cellList(EnemyGrid::key(-1, 0)), (std::vector<int>{1}));
   EXPECT_TRUE(h->grid.cellList(EnemyGrid::key(1, 0)).empty());
@@ -60,12 +69,12 @@ TEST(EnemyGrid, NearVisitsXCellsThenYCellsThenPoolOrder) {
   put(h, EnemyKind::Slime, 10, 10);   // 2: cell (0, 0)
   put(h, EnemyKind::Slime, 20, 20);   // 3: cell (0, 0)
   put(h, EnemyKind::Slime, -10, 70);  // 4: cell (-1, 1)
-  h->rebuildGrid();
+  rebuildGrid(*h);
   EXPECT_EQ(visits(*h, 32, 32, 100), (std::vector<int>{4, 2, 3, 1, 0}));
 
   // Liveness is tested at each visit: a kill by an earlier visit hides 3.
   std::vector<int> seen;
-  h->near(32, 32, 100, [&](int i) {
+  near(*h, 32, 32, 100, [&](int i) {
     seen.push_back(i);
     if (i == 2) h->enemies[3].alive = false;
   });
@@ -76,7 +85,7 @@ TEST(EnemyGrid, NearCountsExactTouching) {
   RunHarness h;
   put(h, EnemyKind::Slime, 25, 0);       // r 15: exactly 10 + 15 away
   put(h, EnemyKind::Slime, 0, -25.001);  // just beyond
-  h->rebuildGrid();
+  rebuildGrid(*h);
   EXPECT_EQ(visits(*h, 0, 0, 10), (std::vector<int>{0}));
 }
 
@@ -85,13 +94,13 @@ TEST(EnemyGrid, NearUsesCellsOfLastBuildAndCurrentPositions) {
   const int a = put(h, EnemyKind::Slime, 10, 10);
   const int b = put(h, EnemyKind::Slime, 500, 500);
   const int c = put(h, EnemyKind::Slime, 14, 10);
-  h->rebuildGrid();
+  rebuildGrid(*h);
   h->enemies[a].x = 200;           // filed near the query, now far from it
   h->enemies[b].x = 12;            // now near, but filed far away
   h->enemies[b].y = 10;
   h->enemies[c].alive = false;     // killed after the build
   EXPECT_TRUE(visits(*h, 10, 10, 5).empty());
-  h->rebuildGrid();
+  rebuildGrid(*h);
   EXPECT_EQ(visits(*h, 10, 10, 5), (std::vector<int>{b}));
 }
 
@@ -99,16 +108,16 @@ TEST(EnemyGrid, NearestIsStrictlyInsideAndPrefersPoolOrderOnTies) {
   RunHarness h;
   put(h, EnemyKind::Slime, 0, 50);
   put(h, EnemyKind::Slime, 50, 0);
-  EXPECT_EQ(h->nearest(0, 0, 100), 0);
-  EXPECT_EQ(h->nearest(0, 0, 50), NO_ENEMY);  // exactly at maxR is out
-  EXPECT_EQ(h->nearest(0, 0, 50.0001), 0);
+  EXPECT_EQ(nearest(*h, 0, 0, 100), 0);
+  EXPECT_EQ(nearest(*h, 0, 0, 50), NO_ENEMY);  // exactly at maxR is out
+  EXPECT_EQ(nearest(*h, 0, 0, 50.0001), 0);
   const int skip[] = {0};
-  EXPECT_EQ(h->nearest(0, 0, 100, skip, 1), 1);
+  EXPECT_EQ(nearest(*h, 0, 0, 100, skip, 1), 1);
   put(h, EnemyKind::Slime, -49.9, 0);
-  EXPECT_EQ(h->nearest(0, 0, 100), 2);
+  EXPECT_EQ(nearest(*h, 0, 0, 100), 2);
   h->enemies[2].alive = false;
   h->enemies[0].alive = false;
-  EXPECT_EQ(h->nearest(0, 0, 100), 1);
+  EXPECT_EQ(nearest(*h, 0, 0, 100), 1);
 }
 
 TEST(EnemyUpdate, ChaseWeaveAndFadingKnockback) {
@@ -128,8 +137,8 @@ TEST(EnemyUpdate, ChaseWeaveAndFadingKnockback) {
     e.flash = 0.05;
     const double chase = e.speed / std::sqrt(2.0) * dt;  // per axis, towards the hero at the origin
     const double swing = c.weaves ? 0.5 * chase : 0;
-    h->rebuildGrid();
-    h->updateEnemies(dt);
+    rebuildGrid(*h);
+    updateEnemies(*h, dt);
     EXPECT_NEAR(e.x, 200 - chase + swing + 100 * dt, 1e-9) << kindRow(c.kind).kind;
     EXPECT_NEAR(e.y, 200 - chase - swing, 1e-9) << kindRow(c.kind).kind;
     EXPECT_NEAR(e.kx, 100 * std::exp(-0.9), 1e-9);
@@ -141,8 +150,8 @@ TEST(EnemyUpdate, EnemiesOnTheHeroStayPutAndTheFirstInPoolOrderHits) {
   RunHarness h;
   const int slime = put(h, EnemyKind::Slime, 0, 0);
   const int bat = put(h, EnemyKind::Bat, 0, 0);  // weaves, but has no chase direction
-  h->rebuildGrid();
-  h->updateEnemies(0.05);
+  rebuildGrid(*h);
+  updateEnemies(*h, 0.05);
   for (int i : {slime, bat}) {
     EXPECT_EQ(h->enemies[i].x, 0);
     EXPECT_EQ(h->enemies[i].y, 0);
@@ -156,8 +165,8 @@ TEST(EnemyUpdate, EnemiesOnTheHeroStayPutAndTheFirstInPoolOrderHits) {
 
   // Once the hero's clock allows, the bat strikes at once; the slime waits for its own.
   h->iframe = 0;
-  h->rebuildGrid();
-  h->updateEnemies(0.05);
+  rebuildGrid(*h);
+  updateEnemies(*h, 0.05);
   EXPECT_EQ(h->hp, 89);
   EXPECT_DOUBLE_EQ(h->enemies[slime].contactCd, 0.55);
   EXPECT_DOUBLE_EQ(h->enemies[bat].contactCd, 0.6);
@@ -168,8 +177,8 @@ TEST(EnemyUpdate, ContactNeedsToBeCloserThanRadiusPlus14) {
     RunHarness h;
     const int e = put(h, EnemyKind::Slime, dist, 0);
     h->enemies[e].speed = 0;
-    h->rebuildGrid();
-    h->updateEnemies(0.01);
+    rebuildGrid(*h);
+    updateEnemies(*h, 0.01);
     EXPECT_EQ(h->hp < h->maxHp, dist < 29) << dist;
   }
 }
@@ -179,8 +188,8 @@ TEST(EnemyUpdate, SeparationMovesOnlyTheEnemyWhoseTurnItIsSplitByMass) {
   const int slime = put(h, EnemyKind::Slime, 100, 0);  // r 15, mass 1
   const int golem = put(h, EnemyKind::Golem, 110, 0);  // r 26, mass 4
   h->enemies[slime].speed = h->enemies[golem].speed = 0;
-  h->rebuildGrid();
-  h->updateEnemies(0.01);
+  rebuildGrid(*h);
+  updateEnemies(*h, 0.01);
   // Slime first: overlap 31, it gives way 31 x 0.5 x 4/5. The golem then sees
   // the slime's new place: overlap 18.6, it gives way 18.6 x 0.5 x 1/5.
   EXPECT_NEAR(h->enemies[slime].x, 87.6, 1e-9);
@@ -203,8 +212,8 @@ TEST(EnemyUpdate, AtMostFiveNeighboursInVisitingOrderPush) {
     put(h, EnemyKind::Slime, 70, 10);
     for (int i = 0; i < c.stacked; ++i) put(h, EnemyKind::Slime, 50, 10);
     for (Enemy& e : h->enemies) e.speed = 0;
-    h->rebuildGrid();
-    h->updateEnemies(0.01);
+    rebuildGrid(*h);
+    updateEnemies(*h, 0.01);
     EXPECT_DOUBLE_EQ(h->enemies[self].x, c.x) << c.stacked << " stacked";
     EXPECT_EQ(h->enemies[self].y, 10);
   }
@@ -218,7 +227,7 @@ TEST(EnemyUpdate, WarlordSpeedsUpTo116AndNoFurther) {
   const double kingSpeed = h->enemies[king].speed;
   const double dt = 1.0 / 30;
   const auto steps = [&](int n) {
-    for (int i = 0; i < n; ++i) h->updateEnemies(dt);
+    for (int i = 0; i < n; ++i) updateEnemies(*h, dt);
   };
   steps(3000);  // 100 s
   EXPECT_NEAR(h->enemies[warlord].speed, 115, 1e-6);
@@ -245,7 +254,7 @@ TEST(EnemyUpdate, BossRingComesOneStepBeforeTheRushAndRepeatsEveryPeriod) {
       ASSERT_LT(t, 5.0);
       const double x0 = e.x;
       const double speed = e.speed;
-      h->updateEnemies(dt);
+      updateEnemies(*h, dt);
       t += dt;
       if (!h->rings.empty()) {
         // Deciding step: still a chase step, the ring at the pre-move place.
@@ -267,14 +276,14 @@ TEST(EnemyUpdate, BossRingComesOneStepBeforeTheRushAndRepeatsEveryPeriod) {
     // The rush keeps the direction of where the hero stood when it began.
     h->py = 500;
     const double x0 = e.x;
-    h->updateEnemies(dt);
+    updateEnemies(*h, dt);
     t += dt;
     EXPECT_NEAR(e.x, x0 - c.rush * dt, 1e-9);
     EXPECT_NEAR(e.y, 0, 1e-9);
 
     while (h->rings.size() < 2) {
       ASSERT_LT(t, 12.0);
-      h->updateEnemies(dt);
+      updateEnemies(*h, dt);
       t += dt;
     }
     EXPECT_NEAR(t - firstRing, c.period, dt / 2);
@@ -296,8 +305,8 @@ TEST(EnemyUpdate, OnlyOrdinaryStragglersReappearOnTheSpawnRectangle) {
     const int i = put(h, c.kind, c.dist, 0, {c.elite, 0});
     h->enemies[i].hp = 5;
     const std::uint32_t before = h->rng.state();
-    h->rebuildGrid();
-    h->updateEnemies(0.05);
+    rebuildGrid(*h);
+    updateEnemies(*h, 0.05);
     const Enemy& e = h->enemies[i];
     EXPECT_EQ(onSpawnRectangle(*h, e.x, e.y), c.recycled) << c.dist << " " << e.x << "," << e.y;
     EXPECT_EQ(drawsBetween(before, h->rng.state()), c.recycled ? 1u : 0u);
@@ -315,7 +324,7 @@ TEST(Hurt, ArmourIsSubtractedAndRoundedButEveryHitCostsOne) {
                        Case{7.5, 2, 6, "-6"}, Case{6.49, 0, 6, "-6"}}) {
     RunHarness h;
     h->stats.armor = c.armor;
-    h->hurt(c.dmg);
+    hurt(*h, c.dmg);
     EXPECT_EQ(h->hp, 100 - c.taken) << c.dmg << " vs " << c.armor;
     ASSERT_EQ(h->texts.size(), 1u);
     EXPECT_EQ(h->texts[0].text(), c.label);
@@ -337,9 +346,9 @@ TEST(Hurt, SecondWindRevivesOnceAndBlastsNonBossesThroughDamage) {
   const int touching = put(h, EnemyKind::Slime, 275, 0);  // body reaches exactly 260
   const int outside = put(h, EnemyKind::Slime, 0, -276);
   const int king = put(h, EnemyKind::KingSlime, 50, 50);
-  h->rebuildGrid();
+  rebuildGrid(*h);
   h->hp = 1;
-  h->hurt(10);
+  hurt(*h, 10);
 
   EXPECT_EQ(h->revives, 0);
   EXPECT_EQ(h->hp, 50);
@@ -358,7 +367,7 @@ TEST(Hurt, SecondWindRevivesOnceAndBlastsNonBossesThroughDamage) {
   EXPECT_EQ(h.events.log.back(), "revive");
 
   h->hp = 1;
-  h->hurt(10);
+  hurt(*h, 10);
   EXPECT_TRUE(h->over);
   EXPECT_FALSE(h->won);
   EXPECT_EQ(h.events.log.back(), "end:0");

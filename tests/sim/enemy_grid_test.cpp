@@ -211,5 +211,37 @@ TEST(EnemyGrid, QueriesMatchAScanOnEveryLayout) {
   }
 }
 
+// Positions no run reaches (a hostile state, say) are filed and queried like
+// any other: enemies there are never found from an ordinary position, and the
+// crowd around them is found exactly as if they were absent.
+TEST(EnemyGrid, NonFiniteAndFarPositionsStayOutOfOrdinaryQueries) {
+  constexpr double INF = std::numeric_limits<double>::infinity();
+  constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+  std::vector<Enemy> pool = makePool({"crowd", {{0, 0, 300, 60}}}, 7);
+  const double odd[][2] = {{NaN, 0}, {0, NaN}, {INF, 10}, {-INF, -INF}, {1e300, 1e300}, {-1e300, 5}, {1e17, -1e17}};
+  for (const auto& at : odd) {
+    Enemy e;
+    e.alive = true;
+    e.x = at[0];
+    e.y = at[1];
+    e.r = 15;
+    pool.insert(pool.begin() + 3, e);
+  }
+  std::vector<Query> queries = queriesAround(pool, 7);
+  for (const auto& at : odd) queries.push_back({at[0], at[1], 18});
+  queries.push_back({NaN, NaN, 260});
+  EnemyGrid grid;
+  for (int layout = 0; layout < 2; ++layout) {
+    SCOPED_TRACE(layout == 0 ? "with the crowd" : "the odd ones alone");
+    grid.rebuild(pool);
+    grid.snapshot(pool);
+    expectMatchesScan(grid, pool, queries);
+    if (HasFatalFailure()) return;
+    for (Enemy& e : pool) {
+      if (std::abs(e.x) < 1e6 && std::abs(e.y) < 1e6) e.alive = false;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvalith

@@ -287,7 +287,7 @@ TEST(OfferChoice, ThreePendingLevelsGiveThreeSuccessiveLists) {
   gem.alive = true;
   gem.kind = PickupKind::Gem;
   gem.value = 4 + 10 + 17;
-  run.collect(gem);
+  collect(run, gem);
   EXPECT_EQ(run.level, 4);
   EXPECT_EQ(run.pendingLevels, 3);
   EXPECT_TRUE(run.paused);
@@ -371,6 +371,7 @@ TEST(OfferChoice, NewWeaponsJoinAfterTheOwnedOnesAndTrinketsApplyAtOnce) {
     EXPECT_EQ(w.lvl, 1);
     EXPECT_EQ(w.cd, i == 0 ? -4 : 0.3);
     EXPECT_EQ(w.ang, 0);
+    EXPECT_EQ(w.radius, 0);
     ++i;
   }
   EXPECT_EQ(run.maxHp, 120);

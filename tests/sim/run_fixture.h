@@ -1,5 +1,6 @@
-// Shared test fixture: a run with recording event and sound sinks, and a few
-// helpers to place enemies and pickups directly.
+// Shared test fixture: a run with recording event and sound sinks, a few
+// helpers to place enemies and pickups directly, and every subsystem
+// operation that the tests call on their own.
 #pragma once
 
 #include <cmath>
@@ -7,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "sim/damage.h"
+#include "sim/director.h"
+#include "sim/effects.h"
+#include "sim/enemies.h"
+#include "sim/pickups.h"
 #include "sim/run.h"
+#include "sim/weapons.h"
 
 namespace orvalith::testing {
 
@@ -64,7 +71,7 @@ struct RunHarness {
 
   // Places an enemy through the normal spawn path, then moves it.
   Enemy& place(EnemyKind kind, double x, double y, SpawnOptions opt = {}) {
-    const int i = run->spawn(kind, x, y, opt);
+    const int i = spawn(*run, kind, x, y, opt);
     return run->enemies[static_cast<std::size_t>(i)];
   }
 };

@@ -268,7 +268,7 @@ TEST(RunStep, LootFromThisStepsKillsMovesInTheSameStep) {
   orvalith::Run& run = *h;
   run.addWeapon(WeaponId::Halo);
   // An index, not a reference: the step's spawns may move the pool.
-  const int slimeIndex = run.spawn(EnemyKind::Slime, 50, 0);
+  const int slimeIndex = spawn(run, EnemyKind::Slime, 50, 0);
   run.enemies[static_cast<std::size_t>(slimeIndex)].hp = 0.001;
   const double dt = 1.0 / 30;
   run.update(dt, 0, 0);
@@ -304,7 +304,7 @@ TEST(RunStep, DeathMidStepStillRunsWeaponsPickupsAndEffects) {
   orvalith::Run& run = *h;
   run.hp = 1;
   h.place(EnemyKind::Slime, 0, 0);
-  run.drop(PickupKind::Gem, 0, -16, 5, 1);
+  drop(run, PickupKind::Gem, 0, -16, 5, 1);
   run.pickups.back().pull = true;
   const double dt = 0.02;
   run.update(dt, 0, 0);
@@ -339,10 +339,10 @@ TEST(RunEnd, AFinishedRunOnlyAgesItsEffects) {
   orvalith::Run& run = *h;
   run.update(1.0 / 30, 0, 0);
   run.finish(false);
-  run.burst(5, 5, "#fff", 3);
-  run.text(0, 0, "x", "#fff", 14);
+  burst(run, 5, 5, "#fff", 3);
+  text(run, 0, 0, "x", "#fff", 14);
   run.rings.push_back({0, 0, 50, 0.5, 0.5, "#fff", 4});
-  run.bolt(0, 0, 10, 10);
+  bolt(run, 0, 0, 10, 10);
   run.shake = 5;
   const std::vector<Enemy> enemiesBefore = run.enemies;
   const double t = run.t;
@@ -382,26 +382,26 @@ TEST(RunEnd, AFinishedRunOnlyAgesItsEffects) {
 TEST(RunSettings, ShakeAndDamageNumbersFollowTheLiveSettings) {
   RunHarness h;
   orvalith::Run& run = *h;
-  run.addShake(3);
+  addShake(run, 3);
   EXPECT_EQ(run.shake, 3);
   h.settings.shake = false;
-  run.addShake(3);
+  addShake(run, 3);
   EXPECT_EQ(run.shake, 3);
   h.settings.shake = true;
-  run.addShake(3);
+  addShake(run, 3);
   EXPECT_EQ(run.shake, 6);
 
   Enemy& golem = h.place(EnemyKind::Golem, 300, 0);
   const int g = static_cast<int>(&golem - run.enemies.data());
   h.settings.numbers = false;
   SeededRandom expect = run.fx;
-  run.damage(g, 1);
+  damage(run, g, 1);
   expect.next();  // the critical roll only
   EXPECT_EQ(run.fx.state(), expect.state());
   EXPECT_TRUE(run.texts.empty());
 
   h.settings.numbers = true;
-  run.damage(g, 1);
+  damage(run, g, 1);
   expect.next();
   expect.next();  // the critical roll and the number's jitter
   EXPECT_EQ(run.fx.state(), expect.state());

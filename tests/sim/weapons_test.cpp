@@ -13,7 +13,7 @@ using testing::drawsBetween;
 using testing::RunHarness;
 
 int put(RunHarness& h, EnemyKind kind, double x, double y, SpawnOptions opt = {}) {
-  return h->spawn(kind, x, y, opt);
+  return spawn(*h, kind, x, y, opt);
 }
 
 // Brann's axe held back for the whole test, so only `id` acts. Returns its state.
@@ -27,8 +27,8 @@ WeaponState& armBrann(RunHarness& h, WeaponId id, int lvl) {
 
 // One weapon step against the enemies where they stand.
 void fire(Run& run, double dt = 1.0 / 60) {
-  run.rebuildGrid();
-  run.updateWeapons(dt);
+  rebuildGrid(run);
+  updateWeapons(run, dt);
 }
 
 // The next hit will not be critical.
@@ -47,7 +47,7 @@ TEST(Weapons, NewWeaponActsAfterPointThreeSecondsThenOnItsOwnPeriod) {
   int steps = 0;
   while (h.sound.count(Sfx::Throw) == 0) {
     ASSERT_LT(steps, 10);
-    h->updateWeapons(dt);
+    updateWeapons(*h, dt);
     ++steps;
   }
   EXPECT_EQ(steps, 5);  // 0.3125 s: the first step end at or past 0.3
@@ -62,7 +62,7 @@ TEST(Weapons, QuickHandsCooldownIsRoundedUpToWholeSteps) {
   std::vector<int> throwsAt;
   for (int step = 0; step < 200; ++step) {
     const int before = h.sound.count(Sfx::Throw);
-    h->updateWeapons(1.0 / 60);
+    updateWeapons(*h, 1.0 / 60);
     if (h.sound.count(Sfx::Throw) > before) throwsAt.push_back(step);
     h->knives.clear();
   }
@@ -130,7 +130,8 @@ TEST(WeaponLevels, EachLevelActsWithItsOwnNumbers) {
     const int g = put(h, EnemyKind::Golem, c.radius + 26, 0);
     noCrit(*h);
     fire(*h);
-    EXPECT_EQ(w.ang, c.radius) << "halo " << c.lvl;
+    EXPECT_EQ(w.radius, c.radius) << "halo " << c.lvl;
+    EXPECT_EQ(w.ang, 0) << "halo " << c.lvl;
     EXPECT_NEAR(h->enemies[g].maxHp - h->enemies[g].hp, c.dmg, 1e-9) << "halo " << c.lvl;
     EXPECT_NEAR(h->enemies[g].haloCd - h->t, c.cd, 1e-12) << "halo " << c.lvl;
   }
@@ -436,7 +437,7 @@ TEST(Halo, BurnsAtOnceThenEveryIntervalTimesQuickHands) {
     const int out = put(h, EnemyKind::Golem, 0, c.radius + 26.01);
     h->t = 2;
     fire(*h);  // no warm-up delay for a continuous weapon
-    EXPECT_EQ(w.ang, c.radius);
+    EXPECT_EQ(w.radius, c.radius);
     EXPECT_EQ(h.sound.count(Sfx::Hit), 1);
     EXPECT_FALSE(wasHit(*h, out));
     EXPECT_NEAR(h->enemies[in].haloCd, 2 + c.interval, 1e-12);

@@ -7,6 +7,9 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "sim/director.h"
+#include "sim/pickups.h"
+
 namespace orvalith::simcli {
 namespace {
 
@@ -24,11 +27,11 @@ struct Scene {
   }
 
   Enemy& enemy(EnemyKind kind, double x, double y, SpawnOptions opt = {}) {
-    return run.enemies[static_cast<std::size_t>(run.spawn(kind, x, y, opt))];
+    return run.enemies[static_cast<std::size_t>(spawn(run, kind, x, y, opt))];
   }
 
   Pickup& loot(PickupKind kind, double x, double y) {
-    run.drop(kind, x, y, 1);
+    drop(run, kind, x, y, 1);
     auto it = std::find_if(run.pickups.begin(), run.pickups.end(),
                            [&](const Pickup& p) { return p.alive && p.x == x && p.y == y; });
     return *it;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sim/director.h"
+#include "sim/pickups.h"
 #include "sim/sim_math.h"
 
 namespace orvalith::bench {
@@ -93,22 +95,22 @@ HeavyState::HeavyState(const HeavyScene& scene) : scene_(scene), rng_(scene.seed
 
   const int direct = std::min(scene_.ordinary, static_cast<int>(POOL_CAP));
   for (int i = 0; i < direct; ++i) {
-    const KindChoice k = r.pickKind();
+    const KindChoice k = pickKind(r);
     const Point p = placeInView(CLEAR_RADIUS);
-    r.spawn(k.kind, p.x, p.y, {false, k.tint});
+    spawn(r, k.kind, p.x, p.y, {false, k.tint});
   }
   for (int i = 0; i < scene_.elites; ++i) {
     const Point p = placeInView(2 * CLEAR_RADIUS);
-    r.spawn(EnemyKind::Golem, p.x, p.y, {true, 0});
+    spawn(r, EnemyKind::Golem, p.x, p.y, {true, 0});
   }
   if (scene_.bosses) {
     // Each boss with the health it had on arrival.
     r.t = 300;
-    const Point k = r.edgePoint(60);
-    r.spawn(EnemyKind::KingSlime, k.x, k.y);
+    const Point k = edgePoint(r, 60);
+    spawn(r, EnemyKind::KingSlime, k.x, k.y);
     r.t = 600;
-    const Point w = r.edgePoint(80);
-    r.bossRef = r.spawn(EnemyKind::Warlord, w.x, w.y);
+    const Point w = edgePoint(r, 80);
+    r.bossRef = spawn(r, EnemyKind::Warlord, w.x, w.y);
     r.t = BUILD_TIME;
   }
   // Past the cap: copies of the records the spawn made, with their own place
@@ -146,13 +148,13 @@ void HeavyState::topUp() {
   // The director's own way in: a kind for this minute at a point of the spawn
   // rectangle, into the first dead record.
   for (; ordinary < scene_.ordinary; ++ordinary) {
-    const KindChoice k = r.pickKind();
-    const Point p = r.edgePoint();
-    if (r.spawn(k.kind, p.x, p.y, {false, k.tint}) == NO_ENEMY) break;
+    const KindChoice k = pickKind(r);
+    const Point p = edgePoint(r);
+    if (spawn(r, k.kind, p.x, p.y, {false, k.tint}) == NO_ENEMY) break;
   }
   for (; elites < scene_.elites; ++elites) {
-    const Point p = r.edgePoint();
-    r.spawn(EnemyKind::Golem, p.x, p.y, {true, 0});
+    const Point p = edgePoint(r);
+    spawn(r, EnemyKind::Golem, p.x, p.y, {true, 0});
   }
 
   // Fresh sparks and damage numbers around the hero, shaped like the ones
@@ -192,7 +194,7 @@ void HeavyState::topUp() {
     const double a = rng_.next() * FULL_TURN;
     const double d = nearR + rng_.next() * (farR - nearR);
     const double value = 1 + std::floor(rng_.next() * 5);
-    r.drop(PickupKind::Gem, r.px + smath::cos(a) * d, r.py + smath::sin(a) * d, value, gemTier(value));
+    drop(r, PickupKind::Gem, r.px + smath::cos(a) * d, r.py + smath::sin(a) * d, value, gemTier(value));
   }
 }
 

@@ -22,7 +22,7 @@ namespace orvalith::bench {
 // The four weapons that cost the most per step, heaviest first. Measured with
 // each weapon alone at level 5 in this scene (the BM_WeaponAlone rows of
 // orvalith-bench-sim run under callgrind), as instructions per step spent in
-// Run::updateWeapons, hits, kills and drops included: blades 12.0k, halo
+// updateWeapons, hits, kills and drops included: blades 12.0k, halo
 // 8.2k, axe 6.0k, knives 3.2k, whirl 1.4k, storm 1.2k. The blades and the
 // halo query the grid every step and hit whatever they touch; axes and
 // knives keep several projectiles in flight that each query it; the whirl

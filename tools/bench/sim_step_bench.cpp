@@ -134,7 +134,7 @@ BENCHMARK(BM_HeavyStep)
 // WEAPONS; 6 is no weapon at all). By the clock these rows mostly show how
 // little the weapon matters next to the horde's motion (a weapon that kills
 // more even makes the step cheaper, by thinning the crowd around the hero);
-// under callgrind, the instructions inside Run::updateWeapons rank the
+// under callgrind, the instructions inside updateWeapons rank the
 // weapons themselves, which is how the heaviest four were chosen.
 void BM_WeaponAlone(benchmark::State& state) {
   HeavyScene scene;
