@@ -4,7 +4,7 @@
 
 #include "app/app_controller.h"
 #include "audio/synthesizer.h"
-#include "sim/daily.h"
+#include "platform/system_utc_clock.h"
 
 namespace orvalith {
 

@@ -3,7 +3,9 @@
 // own, or of a neighbour on its floor. The floors, bottom to top:
 //
 //   0  base/                          number text and other helpers for all
-//   1  sim/, platform/                the run; the platform's interfaces
+//   1  sim/, platform/                the run; the platform's interfaces (which
+//                                     may implement an interface the run defines,
+//                                     such as its UTC clock)
 //   2  render/, audio/, progress/     each uses sim/ and platform/, not the others
 //   3  ui/
 //   4  app/                           the app controller, on everything
@@ -23,7 +25,7 @@ import { fileURLToPath } from 'node:url';
 export const LAYERS = {
   base: { floor: 0, uses: [] },
   sim: { floor: 1, uses: ['base'] },
-  platform: { floor: 1, uses: ['base'] },
+  platform: { floor: 1, uses: ['sim', 'base'] },
   render: { floor: 2, uses: ['sim', 'platform', 'base'] },
   audio: { floor: 2, uses: ['sim', 'platform', 'base'] },
   progress: { floor: 2, uses: ['sim', 'platform', 'base'] },

@@ -107,7 +107,7 @@ TEST(Damage, NumbersOfAnySizeAreWrittenWithoutAnIntegerConversion) {
     h->stats.dmg = c.dmg;
     const int g = put(h, EnemyKind::Golem, 100, 50);
     steerFx(*h, 0.5, 1);  // no critical hit
-    h->damage(g, 10, 0, 0, "#bdefff");
+    damage(*h, g, 10, 0, 0, "#bdefff");
     ASSERT_EQ(h->texts.size(), 1u);
     EXPECT_EQ(h->texts[0].text(), c.label);
   }
@@ -115,12 +115,12 @@ TEST(Damage, NumbersOfAnySizeAreWrittenWithoutAnIntegerConversion) {
   RunHarness heal;
   heal->maxHp = 1e300;
   heal->heal(1e300);
-  RunHarness hurt;
-  hurt->hurt(1e300);
+  RunHarness hit;
+  hurt(*hit, 1e300);
   ASSERT_EQ(heal->texts.size(), 1u);
-  ASSERT_EQ(hurt->texts.size(), 1u);
+  ASSERT_EQ(hit->texts.size(), 1u);
   EXPECT_EQ(heal->texts[0].text(), "+1e+300");
-  EXPECT_EQ(hurt->texts[0].text(), "-1e+300");
+  EXPECT_EQ(hit->texts[0].text(), "-1e+300");
 }
 
 TEST(Damage, KnockbackIsDividedByMass) {
