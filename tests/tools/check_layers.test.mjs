@@ -18,6 +18,8 @@ test('each include is judged by the floors of the two folders', () => {
     ['sim/run.cpp', 'base/number_text.h', null],
     ['platform/canvas.h', 'base/number_text.h', null],
     ['host/main.cpp', 'platform/storage.h', null],
+    // The platform may implement an interface the run defines (its clock).
+    ['platform/system_utc_clock.h', 'sim/utc_clock.h', null],
     ['platform/web/main.cpp', 'platform/web/web_graphics.h', null],
     ['platform/web/main.cpp', 'platform/front_end.h', null],
     ['render/painters/hero_painter.cpp', 'paint_kit.h', null],
@@ -29,7 +31,6 @@ test('each include is judged by the floors of the two folders', () => {
     ['base/number_text.cpp', 'sim/sim_math.h', /base\/ \(floor 0\) may not include sim\//],
     // Neighbours on one floor.
     ['sim/run.h', 'platform/timers.h', /sim\/ \(floor 1\) may not include platform\/ \(floor 1\): neighbours/],
-    ['platform/storage.h', 'sim/settings.h', /neighbours/],
     ['render/world_renderer.cpp', 'audio/synth.h', /neighbours/],
     ['audio/synth.cpp', 'progress/save_record.h', /neighbours/],
     // The desktop host stands beside the game.
