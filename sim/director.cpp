@@ -15,6 +15,17 @@ namespace {
 
 constexpr std::size_t POOL_CAP = 460;
 
+// A boss enters beyond the edge of the view (extra units further out), takes
+// the boss bar and the arrow, and is announced by sound and a shake.
+void arriveBoss(Run& run, EnemyKind kind, double extra, const char* name, double shake) {
+  const Point p = edgePoint(run, extra);
+  run.bossRef = spawn(run, kind, p.x, p.y);
+  if (run.observer) run.observer->arrival(run.bossRef);
+  run.sound.play(Sfx::Boss, 0);
+  run.ev.boss(name);
+  addShake(run, shake);
+}
+
 }  // namespace
 
 int spawn(Run& run, EnemyKind kind, double x, double y, SpawnOptions options) {
@@ -170,22 +181,12 @@ void director(Run& run, double dt) {
 
   if (!run.kingSpawned && run.t >= 300) {
     run.kingSpawned = true;
-    const Point p = edgePoint(run, 60);
-    run.bossRef = spawn(run, EnemyKind::KingSlime, p.x, p.y);
-    if (run.observer) run.observer->arrival(run.bossRef);
-    run.sound.play(Sfx::Boss, 0);
-    run.ev.boss("King Slime");
-    addShake(run, 8);
+    arriveBoss(run, EnemyKind::KingSlime, 60, "King Slime", 8);
   }
 
   if (!run.warlordSpawned && run.t >= 600) {
     run.warlordSpawned = true;
-    const Point p = edgePoint(run, 80);
-    run.bossRef = spawn(run, EnemyKind::Warlord, p.x, p.y);
-    if (run.observer) run.observer->arrival(run.bossRef);
-    run.sound.play(Sfx::Boss, 0);
-    run.ev.boss("The Hollow Warlord");
-    addShake(run, 12);
+    arriveBoss(run, EnemyKind::Warlord, 80, "The Hollow Warlord", 12);
   }
 }
 
