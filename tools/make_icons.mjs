@@ -12,42 +12,23 @@
 //           building build-icons/icons-dist
 // Needs the npm packages (npm ci) and Debian's Chromium; the build installs
 // Emscripten itself through scripts/setup.sh when it is missing.
-import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
-import { availableParallelism } from 'node:os';
+import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { launchChromium } from './browser.mjs';
+import { buildEmscriptenPage } from './emscripten_page.mjs';
 import { decodePng, encodeIndexedPng } from './icons/png.mjs';
 import { quantize } from './icons/quantize.mjs';
 import { startServer } from './serve.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const BUILD = path.join(ROOT, 'build-icons');
 const PALETTE_SIZE = 128;
-
-function run(command, args, env = {}) {
-  const r = spawnSync(command, args, { cwd: ROOT, stdio: 'inherit', env: { ...process.env, ...env } });
-  if (r.status !== 0) throw new Error(`${command} ${args.join(' ')} failed`);
-}
 
 // Builds the icon page with Emscripten, the way scripts/build-web.sh builds
 // the game's, in a build folder of its own.
 function buildPage() {
-  run(path.join(ROOT, 'scripts/setup.sh'), []);
-  // nlohmann/json is reached by include path alone; a folder holding only it
-  // keeps the host's C headers from shadowing Emscripten's.
-  const thirdParty = path.join(BUILD, 'third_party');
-  mkdirSync(thirdParty, { recursive: true });
-  rmSync(path.join(thirdParty, 'nlohmann'), { force: true });
-  symlinkSync('/usr/include/nlohmann', path.join(thirdParty, 'nlohmann'));
-  // Emscripten's JavaScript optimizer needs Debian's acorn module.
-  const env = { NODE_PATH: '/usr/share/nodejs' };
-  run('emcmake', ['cmake', '-S', '.', '-B', BUILD, '-DCMAKE_BUILD_TYPE=Release',
-                  `-DORVALITH_NLOHMANN_INCLUDE=${thirdParty}`], env);
-  run('cmake', ['--build', BUILD, '--target', 'orvalith_icons_page', `-j${availableParallelism()}`], env);
-  return path.join(BUILD, 'icons-dist');
+  return buildEmscriptenPage('build-icons', 'orvalith_icons_page', 'icons-dist');
 }
 
 // The icons the web manifest lists: file name and side in pixels.

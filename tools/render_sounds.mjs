@@ -15,13 +15,12 @@
 //   --out   where the WAV files go (default build-web/sounds/)
 // Needs the npm packages (npm ci) and Debian's Chromium; the build installs
 // Emscripten itself through scripts/setup.sh when it is missing.
-import { spawnSync } from 'node:child_process';
-import { mkdirSync, symlinkSync, rmSync, writeFileSync } from 'node:fs';
-import { availableParallelism } from 'node:os';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { launchChromium } from './browser.mjs';
+import { buildEmscriptenPage } from './emscripten_page.mjs';
 import { startServer } from './serve.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
@@ -35,24 +34,10 @@ const EIGHTH = 60 / 132 / 2;
 // Four bars from the first note, which comes 0.1 s after the start.
 export const MUSIC_SECONDS = 0.1 + 32 * EIGHTH;
 
-function run(command, args, env = {}) {
-  const r = spawnSync(command, args, { cwd: ROOT, stdio: 'inherit', env: { ...process.env, ...env } });
-  if (r.status !== 0) throw new Error(`${command} ${args.join(' ')} failed`);
-}
-
 // Builds the sound page in the web build's folder, reusing what
 // scripts/build-web.sh compiled there.
 export function buildPage() {
-  run(path.join(ROOT, 'scripts/setup.sh'), []);
-  const thirdParty = path.join(BUILD, 'third_party');
-  mkdirSync(thirdParty, { recursive: true });
-  rmSync(path.join(thirdParty, 'nlohmann'), { force: true });
-  symlinkSync('/usr/include/nlohmann', path.join(thirdParty, 'nlohmann'));
-  const env = { NODE_PATH: '/usr/share/nodejs' };
-  run('emcmake', ['cmake', '-S', '.', '-B', BUILD, '-DCMAKE_BUILD_TYPE=Release',
-                  `-DORVALITH_NLOHMANN_INCLUDE=${thirdParty}`], env);
-  run('cmake', ['--build', BUILD, '--target', 'orvalith_sounds_page', `-j${availableParallelism()}`], env);
-  return path.join(BUILD, 'sounds-dist');
+  return buildEmscriptenPage('build-web', 'orvalith_sounds_page', 'sounds-dist');
 }
 
 // Runs in the page before its scripts: its AudioContext becomes an offline
