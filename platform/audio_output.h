@@ -53,6 +53,8 @@ class AudioOutput {
   virtual bool open() = 0;
 
   // Seconds on the audio clock; called before scheduling. 0 without context.
+  // Within one frame's step the platform may give every read the value of
+  // the frame's first read; reads outside a frame are always fresh.
   virtual double now() = 0;
 
   // Sets a gain of the graph; called once, right after the context is made.

@@ -14,6 +14,8 @@ class Timers {
  public:
   virtual ~Timers() = default;
   // Milliseconds of the high-resolution clock since the page started.
+  // Within one frame's step the platform may give every read the value of
+  // the frame's first read (the step lasts a few milliseconds).
   virtual double nowMs() = 0;
   // Runs fn once, ms milliseconds from now.
   virtual void after(double ms, std::function<void()> fn) = 0;

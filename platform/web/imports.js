@@ -39,6 +39,8 @@ mergeInto(LibraryManager.library, {
   orvjs_audio_noise: function (start, length, gain, band) { Module.orv.audio.noise(start, length, gain, band); },
 
   orvjs_random: function () { return Math.random(); },
+  // dst: count doubles in WebAssembly memory, the caller's, written here.
+  orvjs_random_fill: function (dst, count) { Module.orv.randomFill(dst, count); },
   orvjs_coarse_pointer: function () { return Module.orv.coarsePointer(); },
   orvjs_format_count: function (n, dst, cap) { return Module.orv.formatCount(n, dst, cap); },
 });

@@ -95,6 +95,9 @@ void orvjs_audio_noise(double start, double length, double gain, double band);
 // --- Environment -------------------------------------------------------------------
 
 double orvjs_random();
+// Writes count numbers in [0, 1) from Math.random into dst (count doubles,
+// owned by the caller, 8-byte aligned); JavaScript keeps no pointer.
+void orvjs_random_fill(double* dst, int count);
 int orvjs_coarse_pointer();
 // n with the locale's digit grouping: returns its byte length. When that is
 // at most cap the bytes are in dst (cap bytes, owned by the caller) and

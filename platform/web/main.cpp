@@ -66,8 +66,14 @@ EMSCRIPTEN_KEEPALIVE void orv_start(double innerW, double innerH, double dpr) {
   app->graphics.flush();
 }
 
+// Both clocks are held for the frame's step: one read of each serves every
+// effect the frame plays.
 EMSCRIPTEN_KEEPALIVE void orv_frame(double nowMs) {
+  app->timers.holdClock();
+  app->audio.holdClock();
   app->frontEnd->frame(nowMs);
+  app->audio.releaseClock();
+  app->timers.releaseClock();
   app->graphics.flush();
 }
 

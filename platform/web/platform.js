@@ -415,6 +415,14 @@ class WebPlatform {
 
   // --- Environment ------------------------------------------------------------------
 
+  // Fills count doubles at dst (the module's memory, the caller's) with
+  // Math.random numbers.
+  randomFill(dst, count) {
+    const f = this.mod.HEAPF64;
+    const at = dst >> 3;
+    for (let i = 0; i < count; ++i) f[at + i] = Math.random();
+  }
+
   coarsePointer() { return window.matchMedia('(pointer: coarse)').matches ? 1 : 0; }
 
   // Into dst when the whole text fits in cap bytes, else held for

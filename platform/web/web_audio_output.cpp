@@ -6,7 +6,11 @@ namespace orvalith::web {
 
 bool WebAudioOutput::open() { return orvjs_audio_open() != 0; }
 
-double WebAudioOutput::now() { return orvjs_audio_now(); }
+double WebAudioOutput::now() {
+  if (!held_) return orvjs_audio_now();
+  if (!heldNow_) heldNow_ = orvjs_audio_now();
+  return *heldNow_;
+}
 
 void WebAudioOutput::setBusGain(AudioBus bus, double gain) { orvjs_audio_gain(static_cast<int>(bus), gain); }
 
@@ -16,6 +20,12 @@ void WebAudioOutput::voice(const Voice& v) {
 
 void WebAudioOutput::noise(const NoiseBurst& n) { orvjs_audio_noise(n.start, n.length, n.gain, n.band); }
 
-double WebAudioOutput::random() { return orvjs_random(); }
+double WebAudioOutput::random() {
+  if (nextRandom_ == RANDOM_BLOCK) {
+    orvjs_random_fill(randoms_.data(), RANDOM_BLOCK);
+    nextRandom_ = 0;
+  }
+  return randoms_[static_cast<std::size_t>(nextRandom_++)];
+}
 
 }  // namespace orvalith::web

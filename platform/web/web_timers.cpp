@@ -6,7 +6,11 @@
 
 namespace orvalith::web {
 
-double WebTimers::nowMs() { return orvjs_now(); }
+double WebTimers::nowMs() {
+  if (!held_) return orvjs_now();
+  if (!heldNow_) heldNow_ = orvjs_now();
+  return *heldNow_;
+}
 
 void WebTimers::after(double ms, std::function<void()> fn) { start(ms, std::move(fn), false); }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 
 #include "platform/timers.h"
 
@@ -11,6 +12,8 @@ namespace orvalith::web {
 
 class WebTimers final : public Timers {
  public:
+  // The page's clock; while the clock is held, the first read of the hold
+  // is kept and returned again, so a frame costs one read at most.
   double nowMs() override;
   void after(double ms, std::function<void()> fn) override;
   int every(double ms, std::function<void()> fn) override;
@@ -23,6 +26,15 @@ class WebTimers final : public Timers {
 
   std::size_t pending() const { return timers_.size(); }
 
+  // Called by the web entry around one frame: every play of a frame happens
+  // within its step, so one clock read serves all its throttles. Outside a
+  // hold (input handlers, timer callbacks) every read is fresh.
+  void holdClock() { held_ = true; }
+  void releaseClock() {
+    held_ = false;
+    heldNow_.reset();
+  }
+
  private:
   struct Timer {
     std::function<void()> fn;
@@ -32,6 +44,8 @@ class WebTimers final : public Timers {
 
   std::map<int, Timer> timers_;
   int nextId_ = 1;
+  bool held_ = false;
+  std::optional<double> heldNow_;  // the hold's one read, once made
 };
 
 }  // namespace orvalith::web

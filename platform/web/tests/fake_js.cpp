@@ -110,9 +110,28 @@ void orvjs_take_text(char* dst, int len) {
   std::memcpy(dst, orvalith::web::fake::pending.data(), static_cast<std::size_t>(len));
 }
 
-double orvjs_now() { return js().now; }
+double orvjs_now() {
+  ++js().nowReads;
+  return js().now;
+}
+
+int orvjs_audio_open() { return 1; }
+
+double orvjs_audio_now() {
+  ++js().audioNowReads;
+  return js().audioNow;
+}
+
+void orvjs_audio_gain(int, double) {}
+void orvjs_audio_voice(int, double, double, double, double, double, int) {}
+void orvjs_audio_noise(double, double, double, double) {}
 
 double orvjs_random() { return 0.5; }
+
+void orvjs_random_fill(double* dst, int count) {
+  ++js().randomFills;
+  for (int i = 0; i < count; ++i) dst[i] = i / 100.0;
+}
 
 int orvjs_coarse_pointer() { return 0; }
 

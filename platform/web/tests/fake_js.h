@@ -26,7 +26,11 @@ struct Js {
   std::vector<std::string> calls;  // the other imports, in order ("data_url 3", "timer_start 1 15 1", "format_count 64")
   std::string dataUrl = "data:image/png;base64,AAAA";
   std::string countText = "1,234,567";  // what orvjs_format_count gives, whatever the number
-  double now = 0;
+  double now = 0;         // what orvjs_now gives
+  int nowReads = 0;       // orvjs_now calls
+  double audioNow = 0;    // what orvjs_audio_now gives
+  int audioNowReads = 0;  // orvjs_audio_now calls
+  int randomFills = 0;    // orvjs_random_fill calls; each fills with 0.0, 0.01, 0.02, ...
 
   void reset() { *this = Js{}; }
   std::vector<Op> ops() const;
