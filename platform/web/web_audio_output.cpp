@@ -7,9 +7,7 @@ namespace orvalith::web {
 bool WebAudioOutput::open() { return orvjs_audio_open() != 0; }
 
 double WebAudioOutput::now() {
-  if (!held_) return orvjs_audio_now();
-  if (!heldNow_) heldNow_ = orvjs_audio_now();
-  return *heldNow_;
+  return clock_.get([] { return orvjs_audio_now(); });
 }
 
 void WebAudioOutput::setBusGain(AudioBus bus, double gain) { orvjs_audio_gain(static_cast<int>(bus), gain); }

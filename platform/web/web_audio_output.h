@@ -3,9 +3,9 @@
 #pragma once
 
 #include <array>
-#include <optional>
 
 #include "platform/audio_output.h"
+#include "platform/web/held_reading.h"
 
 namespace orvalith::web {
 
@@ -29,15 +29,11 @@ class WebAudioOutput final : public AudioOutput {
   // read of the audio clock (the clock itself moves in steps of the render
   // quantum). Outside a hold, in input handlers and in the music sequencer's
   // timer, every read is fresh, so the look-ahead stays exact.
-  void holdClock() { held_ = true; }
-  void releaseClock() {
-    held_ = false;
-    heldNow_.reset();
-  }
+  void holdClock() { clock_.hold(); }
+  void releaseClock() { clock_.release(); }
 
  private:
-  bool held_ = false;
-  std::optional<double> heldNow_;  // the hold's one read, once made
+  HeldReading clock_;
   std::array<double, RANDOM_BLOCK> randoms_{};
   int nextRandom_ = RANDOM_BLOCK;  // index of the next unused number; RANDOM_BLOCK when none is left
 };

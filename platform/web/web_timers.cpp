@@ -7,9 +7,7 @@
 namespace orvalith::web {
 
 double WebTimers::nowMs() {
-  if (!held_) return orvjs_now();
-  if (!heldNow_) heldNow_ = orvjs_now();
-  return *heldNow_;
+  return clock_.get([] { return orvjs_now(); });
 }
 
 void WebTimers::after(double ms, std::function<void()> fn) { start(ms, std::move(fn), false); }

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <map>
-#include <optional>
 
 #include "platform/timers.h"
+#include "platform/web/held_reading.h"
 
 namespace orvalith::web {
 
@@ -29,11 +29,8 @@ class WebTimers final : public Timers {
   // Called by the web entry around one frame: every play of a frame happens
   // within its step, so one clock read serves all its throttles. Outside a
   // hold (input handlers, timer callbacks) every read is fresh.
-  void holdClock() { held_ = true; }
-  void releaseClock() {
-    held_ = false;
-    heldNow_.reset();
-  }
+  void holdClock() { clock_.hold(); }
+  void releaseClock() { clock_.release(); }
 
  private:
   struct Timer {
@@ -44,8 +41,7 @@ class WebTimers final : public Timers {
 
   std::map<int, Timer> timers_;
   int nextId_ = 1;
-  bool held_ = false;
-  std::optional<double> heldNow_;  // the hold's one read, once made
+  HeldReading clock_;
 };
 
 }  // namespace orvalith::web
