@@ -5,6 +5,7 @@
 
 #include "render/painters/palettes.h"
 #include "sim/sim_math.h"
+#include "sim/view.h"
 #include "sim/weapon_tables.h"
 
 namespace orvalith {
@@ -12,8 +13,6 @@ namespace orvalith {
 namespace {
 
 constexpr double PI = FULL_TURN / 2;
-constexpr double CAMERA_EASE = 0.18;     // share of the remaining distance closed per drawn frame
-constexpr double CAMERA_LIFT = 20;       // the camera aims this far above the hero's feet
 constexpr double BOX_MARGIN = 80;
 constexpr double BOX_MARGIN_BELOW = 120;
 
@@ -31,33 +30,10 @@ WorldRenderer::WorldRenderer(Graphics& graphics, const SpriteAtlas& atlas) : gra
 }
 
 void WorldRenderer::render(Run& run, Canvas2D& ctx, const Display& view, PatternId backgroundPattern) {
-  // The easing runs per drawn frame, not per step, so the camera keeps
-  // settling while the run is paused.
-  run.camX += (run.px - run.camX) * CAMERA_EASE;
-  run.camY += (run.py - CAMERA_LIFT - run.camY) * CAMERA_EASE;
-
-  // The shake offset is drawn from fx, the run's source of critical hits,
-  // drops and every other combat roll: two draws per drawn frame while shake
-  // is above 0, whether the run is stepping or paused under a dialog (where
-  // it keeps jittering by its frozen amount). That is the game's rule, and it
-  // means the number of frames drawn (the display's rate, how long a dialog
-  // stays open) changes the rolls that follow. With no shake nothing is
-  // drawn here.
-  double ox = 0, oy = 0;
-  if (run.shake != 0) {
-    ox = (run.fx.next() - 0.5) * run.shake;
-    oy = (run.fx.next() - 0.5) * run.shake;
-  }
-
+  const ShakeOffset shake = advanceView(run, view.screenW, view.screenH, view.zoom);
   const double zoom = view.zoom;
-  const double tx = view.screenW / 2 / zoom - run.camX + ox;
-  const double ty = view.screenH / 2 / zoom - run.camY + oy;
-
-  // The simulation reads these, so the length goes through sqrt, which every
-  // build rounds the same way (hypot may differ between libraries).
-  run.viewR = smath::length(view.screenW, view.screenH) / 2 / zoom;
-  run.viewW = view.screenW / zoom;
-  run.viewH = view.screenH / zoom;
+  const double tx = view.screenW / 2 / zoom - run.camX + shake.x;
+  const double ty = view.screenH / 2 / zoom - run.camY + shake.y;
 
   const double k = view.dpr * zoom;
   ctx.setTransform(k, 0, 0, k, tx * k, ty * k);

@@ -1,14 +1,12 @@
 // Draws one frame of a run on the display: the meadow, the hero's flame halo,
 // pickups, shadows, monsters and hero in depth order, the weapons, effects,
-// floating texts and arrows to an off-screen boss or chest. It also owns the
-// camera: it eases it towards the hero, applies the shake and writes the size
-// of the visible world back into the run, where the director, far recycling
-// and the storm weapon read it.
+// floating texts and arrows to an off-screen boss or chest. Before drawing it
+// advances the run's view (sim/view.h: the camera's easing, the shake's draws
+// from `fx`, the visible world's size), the only changes it makes to the run.
 //
 // Who calls: the frame loop, once per displayed frame whenever a run exists
-// (running, paused or over), after that frame's step. Of the run it changes
-// only camX/camY, viewR/viewW/viewH and the state of `fx` (two draws while
-// shaking). It leaves the world transform set on the context.
+// (running, paused or over), after that frame's step. It leaves the world
+// transform set on the context.
 #pragma once
 
 #include <vector>
