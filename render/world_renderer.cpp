@@ -30,7 +30,11 @@ WorldRenderer::WorldRenderer(Graphics& graphics, const SpriteAtlas& atlas) : gra
 }
 
 void WorldRenderer::render(Run& run, Canvas2D& ctx, const Display& view, PatternId backgroundPattern) {
-  const ShakeOffset shake = advanceView(run, view.screenW, view.screenH, view.zoom);
+  draw(run, ctx, view, backgroundPattern, advanceView(run, view.screenW, view.screenH, view.zoom));
+}
+
+void WorldRenderer::draw(const Run& run, Canvas2D& ctx, const Display& view, PatternId backgroundPattern,
+                         ShakeOffset shake) {
   const double zoom = view.zoom;
   const double tx = view.screenW / 2 / zoom - run.camX + shake.x;
   const double ty = view.screenH / 2 / zoom - run.camY + shake.y;

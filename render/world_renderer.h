@@ -15,6 +15,7 @@
 #include "render/display.h"
 #include "render/sprite_atlas.h"
 #include "sim/run.h"
+#include "sim/view.h"
 
 namespace orvalith {
 
@@ -33,7 +34,11 @@ class WorldRenderer {
   // must outlive the renderer.
   WorldRenderer(Graphics& graphics, const SpriteAtlas& atlas);
 
+  // advanceView, then draw.
   void render(Run& run, Canvas2D& ctx, const Display& view, PatternId backgroundPattern);
+  // Draws the run as it stands with this frame's shake offset, changing
+  // nothing of it: for callers that have advanced the view themselves.
+  void draw(const Run& run, Canvas2D& ctx, const Display& view, PatternId backgroundPattern, ShakeOffset shake);
 
   // An arrow just inside the edge of the view, pointing from the camera at
   // the world point (x, y).
