@@ -42,7 +42,10 @@ void AppController::start() {
   screens_->showMenu();
 }
 
-void AppController::frame(double nowMs) { frameLoop_.onFrame(nowMs); }
+void AppController::frame(double nowMs) {
+  readPads(nowMs);
+  frameLoop_.onFrame(nowMs);
+}
 
 bool AppController::keyDown(std::string_view key, bool repeat) {
   (void)repeat;  // a held key's repeats act like presses

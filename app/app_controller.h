@@ -24,6 +24,7 @@
 #include "sim/daily.h"
 #include "sim/run.h"
 #include "ui/controls.h"
+#include "ui/pad_input.h"
 #include "ui/screen_actions.h"
 #include "ui/screens.h"
 
@@ -62,7 +63,9 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
 
   // FrameClient: what the frame loop asks each frame.
   Run* currentRun() override { return run_.get(); }
-  Movement movement() override { return controls_.move(); }
+  // A pad that gives a direction steers; otherwise the keys and the touch
+  // stick do, as Controls decides.
+  Movement movement() override { return pads_.steering() ? pads_.move() : controls_.move(); }
   Stick stick() override { return controls_.stick(); }
   void refreshHud(Run& run) override;
 
@@ -77,6 +80,7 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   SaveRecord& save() { return save_; }
   Screens& screens() { return *screens_; }
   Controls& controls() { return controls_; }
+  const PadInput& pads() const { return pads_; }
   bool dailyRun() const { return daily_; }
 
  private:
@@ -94,6 +98,12 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
     AppController& app_;
   };
 
+  // The gamepads, read at the start of every frame (app/pad_commands.cpp):
+  // the movement they give is kept for the frame's step, their commands act
+  // at once.
+  void readPads(double nowMs);
+  void padCommand(PadCommand command);
+
   Platform& platform_;
   // Declared before everything that holds a reference to them (the screens,
   // the run).
@@ -102,6 +112,7 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   SpriteAtlas atlas_;
   SaveRecord save_;
   Controls controls_;
+  PadInput pads_;
   FrameLoop frameLoop_;
   std::optional<Screens> screens_;  // built at start-up, once the save is loaded
   RunEventsToUi events_{*this};

@@ -16,6 +16,7 @@
 #include "platform/canvas.h"
 #include "platform/document.h"
 #include "platform/environment.h"
+#include "platform/gamepads.h"
 #include "platform/storage.h"
 #include "platform/timers.h"
 
@@ -30,6 +31,7 @@ struct Platform {
   Timers& timers;
   Environment& environment;
   AudioOutput& audio;
+  Gamepads& gamepads;
 };
 
 class FrontEnd {

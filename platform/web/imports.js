@@ -38,6 +38,9 @@ mergeInto(LibraryManager.library, {
   },
   orvjs_audio_noise: function (start, length, gain, band) { Module.orv.audio.noise(start, length, gain, band); },
 
+  // dst: the caller's doubles in WebAssembly memory, written here.
+  orvjs_gamepads_read: function (dst, pads, axes, buttons) { Module.orv.readGamepads(dst, pads, axes, buttons); },
+
   orvjs_random: function () { return Math.random(); },
   // dst: count doubles in WebAssembly memory, the caller's, written here.
   orvjs_random_fill: function (dst, count) { Module.orv.randomFill(dst, count); },

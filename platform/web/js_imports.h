@@ -92,6 +92,15 @@ void orvjs_audio_gain(int bus, double gain);
 void orvjs_audio_voice(int wave, double freq, double glideTo, double start, double length, double peak, int bus);
 void orvjs_audio_noise(double start, double length, double gain, double band);
 
+// --- Gamepads ----------------------------------------------------------------------
+
+// Writes pads slots of navigator.getGamepads() into dst (the caller's,
+// 8-byte aligned, pads * (1 + axes + buttons) doubles): per slot 1 for a
+// connected standard-mapping pad, then its axes, then 1 or 0 per button
+// pressed. Other slots, and numbers a pad lacks, are written as 0.
+// JavaScript keeps no pointer.
+void orvjs_gamepads_read(double* dst, int pads, int axes, int buttons);
+
 // --- Environment -------------------------------------------------------------------
 
 double orvjs_random();

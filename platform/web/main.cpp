@@ -16,6 +16,7 @@
 #include "platform/web/web_audio_output.h"
 #include "platform/web/web_document.h"
 #include "platform/web/web_environment.h"
+#include "platform/web/web_gamepads.h"
 #include "platform/web/web_graphics.h"
 #include "platform/web/web_storage.h"
 #include "platform/web/web_timers.h"
@@ -31,7 +32,8 @@ struct WebApp {
   web::WebTimers timers;
   web::WebEnvironment environment;
   web::WebAudioOutput audio;
-  Platform platform{graphics, document, storage, timers, environment, audio};
+  web::WebGamepads gamepads;
+  Platform platform{graphics, document, storage, timers, environment, audio, gamepads};
   std::unique_ptr<FrontEnd> frontEnd;
   std::vector<char> text = std::vector<char>(256);
 };

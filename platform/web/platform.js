@@ -433,6 +433,40 @@ class WebPlatform {
     return read === text.length ? written : this.hold(text);
   }
 
+  // --- Gamepads ----------------------------------------------------------------------
+
+  // Writes the first pads slots of navigator.getGamepads() as doubles at dst
+  // (the module's memory, the caller's): per slot 1 when a connected pad with
+  // the "standard" mapping is there, its first axes axes, then 1 or 0 for
+  // each of its first buttons buttons. Pads with another mapping (or none)
+  // are written as absent: their button numbers mean nothing certain. A
+  // browser exposes a pad only once a button of it was pressed while the
+  // page showed (WebKitGTK, through libmanette, does the same), so a pad
+  // that was only plugged in reads as absent until then.
+  readGamepads(dst, pads, axes, buttons) {
+    const f = this.mod.HEAPF64;
+    const stride = 1 + axes + buttons;
+    const at = dst >> 3;
+    f.fill(0, at, at + pads * stride);
+    let list = null;
+    try {
+      list = typeof navigator.getGamepads === 'function' ? navigator.getGamepads() : null;
+    } catch {
+      // A permissions policy may refuse the list: no pads then.
+    }
+    if (!list) return;
+    for (let p = 0; p < pads && p < list.length; p++) {
+      const pad = list[p];
+      if (!pad || !pad.connected || pad.mapping !== 'standard') continue;
+      const slot = at + p * stride;
+      f[slot] = 1;
+      const a = pad.axes;
+      for (let i = 0; i < axes && i < a.length; i++) f[slot + 1 + i] = Number.isFinite(a[i]) ? a[i] : 0;
+      const b = pad.buttons;
+      for (let i = 0; i < buttons && i < b.length; i++) f[slot + 1 + axes + i] = b[i] && b[i].pressed ? 1 : 0;
+    }
+  }
+
   // --- Events -----------------------------------------------------------------------
 
   listen() {

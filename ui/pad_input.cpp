@@ -1,0 +1,108 @@
+#include "ui/pad_input.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvalith {
+
+namespace {
+
+// The directional pad as -1, 0 or 1 per axis; opposite buttons cancel, as
+// opposite keys do.
+void dpad(const PadReading& pad, double& x, double& y) {
+  x = (pad.pressed(PadReading::DPAD_RIGHT) ? 1 : 0) - (pad.pressed(PadReading::DPAD_LEFT) ? 1 : 0);
+  y = (pad.pressed(PadReading::DPAD_DOWN) ? 1 : 0) - (pad.pressed(PadReading::DPAD_UP) ? 1 : 0);
+}
+
+unsigned heldButtons(const PadReading& pad) {
+  unsigned bits = 0;
+  for (int b = 0; b < PadReading::BUTTONS; ++b) {
+    if (pad.pressed(b)) bits |= 1u << b;
+  }
+  return bits;
+}
+
+}  // namespace
+
+Movement padMovement(const PadReading& pad) {
+  if (!pad.present()) return {};
+  double x = 0, y = 0;
+  dpad(pad, x, y);
+  // The movement feeds the simulation, so only sqrt (exact everywhere) is
+  // used for lengths, never hypot.
+  if (x != 0 || y != 0) {
+    const double len = std::sqrt(x * x + y * y);
+    return {x / len, y / len};
+  }
+  const double sx = pad.axes[0], sy = pad.axes[1];
+  const double d = std::sqrt(sx * sx + sy * sy);
+  // A reading that is not a number fails the first test, an endless one the
+  // second: neither moves the hero.
+  if (!(d > PadInput::DEAD_ZONE) || !std::isfinite(d)) return {};
+  const double m = std::min(1.0, (d - PadInput::DEAD_ZONE) / (1 - PadInput::DEAD_ZONE));
+  return {sx / d * m, sy / d * m};
+}
+
+const PadCommands& PadInput::update(const GamepadReadings& readings, double nowMs) {
+  commands_.count = 0;
+  move_ = {};
+  Direction wanted = Direction::None;
+  unsigned pressed = 0;  // buttons that went down this frame, on any pad
+
+  for (int p = 0; p < GamepadReadings::PADS; ++p) {
+    const PadReading& pad = readings.pads[p];
+    const std::size_t slot = static_cast<std::size_t>(p);
+    if (!pad.present()) {
+      present_[slot] = false;
+      held_[slot] = 0;
+      continue;
+    }
+    const unsigned now = heldButtons(pad);
+    if (present_[slot]) pressed |= now & ~held_[slot];
+    present_[slot] = true;
+    held_[slot] = now;
+
+    if (!steering()) move_ = padMovement(pad);
+    if (wanted == Direction::None) {
+      double x = 0, y = 0;
+      dpad(pad, x, y);
+      if (x == 0 && y == 0) {
+        // The stick counts along its stronger axis, once pushed past half way.
+        const double sx = pad.axes[0], sy = pad.axes[1];
+        if (std::fabs(sx) >= NAV_THRESHOLD || std::fabs(sy) >= NAV_THRESHOLD) {
+          if (std::fabs(sx) > std::fabs(sy)) x = sx; else y = sy;
+        }
+      }
+      if (y < 0) wanted = Direction::Up;
+      else if (y > 0) wanted = Direction::Down;
+      else if (x < 0) wanted = Direction::Left;
+      else if (x > 0) wanted = Direction::Right;
+    }
+  }
+
+  bool emit = false;
+  if (wanted != direction_) {
+    emit = wanted != Direction::None;
+    nextRepeatMs_ = nowMs + REPEAT_DELAY_MS;
+  } else if (wanted != Direction::None && nowMs >= nextRepeatMs_) {
+    emit = true;
+    nextRepeatMs_ = nowMs + REPEAT_EVERY_MS;
+  }
+  direction_ = wanted;
+  auto add = [this](PadCommand c) { commands_.items[static_cast<std::size_t>(commands_.count++)] = c; };
+  if (emit) {
+    switch (wanted) {
+      case Direction::Up: add(PadCommand::Up); break;
+      case Direction::Down: add(PadCommand::Down); break;
+      case Direction::Left: add(PadCommand::Left); break;
+      case Direction::Right: add(PadCommand::Right); break;
+      case Direction::None: break;
+    }
+  }
+  if (pressed & (1u << PadReading::SOUTH)) add(PadCommand::Activate);
+  if (pressed & (1u << PadReading::EAST)) add(PadCommand::Back);
+  if (pressed & (1u << PadReading::START)) add(PadCommand::Start);
+  return commands_;
+}
+
+}  // namespace orvalith
