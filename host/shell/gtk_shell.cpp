@@ -133,6 +133,10 @@ class GtkShell final : public Shell {
     webkit_settings_set_enable_developer_extras(settings, config.developerTools);
     webkit_settings_set_enable_webaudio(settings, TRUE);
     webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+    // Gamepads need nothing here: WebKitGTK serves the page's Gamepad API
+    // through libmanette (a dependency of its package), the custom scheme is
+    // a secure context, and as in browsers a pad shows once a button of it is
+    // pressed while the page is on screen.
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
 
     WebKitUserContentManager* scripts = webkit_user_content_manager_new();

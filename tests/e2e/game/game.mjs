@@ -42,8 +42,9 @@ export function saveRecord(changes = {}) {
 
 // Opens the game in a new browser context and waits for the main menu.
 // save, when given, is in storage before the page first loads (and stays
-// whatever the game makes of it across reloads).
-export async function openGame(site, { save, viewport = VIEWPORT } = {}) {
+// whatever the game makes of it across reloads). initScript, when given, runs
+// in the page before its own scripts (a stand-in for a browser facility).
+export async function openGame(site, { save, viewport = VIEWPORT, initScript } = {}) {
   const context = await site.newContext({ viewport });
   const { page, problems, requests } = await watchedPage(context);
   await page.clock.install({ time: NOW });
@@ -53,6 +54,7 @@ export async function openGame(site, { save, viewport = VIEWPORT } = {}) {
       if (localStorage.getItem(key) === null) localStorage.setItem(key, text);
     }, [SAVE_KEY, JSON.stringify(save)]);
   }
+  if (initScript) await page.addInitScript(initScript);
   await page.goto(site.url);
   await menuShown(page);
   return { context, page, problems, requests };

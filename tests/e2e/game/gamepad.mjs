@@ -1,0 +1,49 @@
+// A gamepad handed to the game's page by the test: an init script stands in
+// for navigator.getGamepads with one standard pad in slot 0, whose axes and
+// buttons the test sets step by step, and a pad of another mapping in slot 1
+// that holds its stick and its south button all the time (the game must
+// ignore it).
+export function testGamepadScript() {
+  const blank = () => Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+  const pad = {
+    id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+    axes: [0, 0, 0, 0], buttons: blank(),
+  };
+  const other = {
+    id: 'Unmapped pad', index: 1, connected: true, mapping: '', timestamp: 0, axes: [1, 1, 0, 0], buttons: blank(),
+  };
+  other.buttons[0] = { pressed: true, touched: true, value: 1 };
+  let present = true;
+  window.testPad = {
+    // The whole state of the pad: axes (missing ones 0) and the buttons held.
+    set({ axes = [], pressed = [] } = {}) {
+      pad.axes = [0, 1, 2, 3].map((i) => axes[i] ?? 0);
+      pad.buttons = blank();
+      for (const b of pressed) pad.buttons[b] = { pressed: true, touched: true, value: 1 };
+      pad.timestamp += 1;
+    },
+    connect(on) {
+      present = on;
+      pad.connected = on;
+    },
+  };
+  Object.defineProperty(Navigator.prototype, 'getGamepads', {
+    configurable: true,
+    value: () => [present ? pad : null, other, null, null],
+  });
+}
+
+export const BUTTON = { south: 0, east: 1, start: 9, up: 12, down: 13, left: 14, right: 15 };
+
+// Sets the pad's whole state.
+export const setPad = (page, state) => page.evaluate((s) => window.testPad.set(s), state);
+
+export const connectPad = (page, on) => page.evaluate((o) => window.testPad.connect(o), on);
+
+// A button pressed for a few frames, then released for a few.
+export async function pressPad(page, button) {
+  await setPad(page, { pressed: [button] });
+  await page.clock.runFor(50);
+  await setPad(page, {});
+  await page.clock.runFor(50);
+}
