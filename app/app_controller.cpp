@@ -48,10 +48,11 @@ void AppController::frame(double nowMs) {
 }
 
 bool AppController::keyDown(std::string_view key, bool repeat) {
-  (void)repeat;  // a held key's repeats act like presses
-  const bool suppress = controls_.keyDown(key);
-  screens_->keyDown(key);
-  return suppress;
+  // The screen or dialog on show has the keys first. A movement key held
+  // since before it opened (a level-up in mid-stride) stays the run's: its
+  // repeats must not run the focus through the offers.
+  if (!controls_.held(key) && screens_->keyDown(key, controls_.shiftHeld(), repeat)) return true;
+  return controls_.keyDown(key);
 }
 
 void AppController::keyUp(std::string_view key) { controls_.keyUp(key); }

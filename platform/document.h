@@ -48,6 +48,14 @@ class Document {
   // The first element inside root whose data-act equals act, or NO_ELEMENT.
   // The handle is valid until root's contents are next replaced.
   virtual ElementId findAction(ElementId root, std::string_view act) = 0;
+  // Gives class cls to the index-th element inside root that carries
+  // data-act (counting from 0 in document order) and takes cls from every
+  // other element inside root; an index that names none only takes it away.
+  // With takeFocus that element also takes the document's input focus (so
+  // assistive technology follows it) and is scrolled into view. Called by the
+  // interface's focus model after a screen is written and when the focus
+  // moves.
+  virtual void markAction(ElementId root, int index, std::string_view cls, bool takeFocus) = 0;
 };
 
 }  // namespace orvalith

@@ -39,6 +39,7 @@ bool Controls::keyDown(std::string_view key) {
     onPause();
     return false;
   }
+  if (key == "Shift") shift_ = true;
   keys_ |= keyBit(key);
   return key.substr(0, 5) == "Arrow" || key == " ";
 }
@@ -46,6 +47,7 @@ bool Controls::keyDown(std::string_view key) {
 void Controls::keyUp(std::string_view key) {
   // Lower-cased like the press, so a key pressed with Shift and released
   // without it (or the reverse) is still released.
+  if (key == "Shift") shift_ = false;
   keys_ &= ~keyBit(key);
 }
 
@@ -56,6 +58,7 @@ bool Controls::held(std::string_view key) const {
 
 void Controls::blur() {
   keys_ = 0;
+  shift_ = false;
   release();
 }
 

@@ -55,9 +55,12 @@ class Controls {
   // Whether this movement key (by its key value, any case) is held. Only
   // the eight movement keys are ever held.
   bool held(std::string_view key) const;
+  // Whether a Shift key is down (it turns Tab around in the menus).
+  bool shiftHeld() const { return shift_; }
 
  private:
   unsigned keys_ = 0;  // bit i: MOVE_KEYS[i] (controls.cpp) is held
+  bool shift_ = false;
   Stick stick_;
 };
 

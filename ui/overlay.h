@@ -1,17 +1,19 @@
 // The overlay layer #ui, where every menu and dialog is written whole as
-// markup. The menus, the dialogs and the Screens dispatcher share one.
+// markup. The menus, the dialogs and the Screens dispatcher share one. It
+// keeps the focus of the screen on show in step with what it writes.
 #pragma once
 
 #include <string_view>
 
 #include "platform/document.h"
+#include "ui/focus.h"
 
 namespace orvalith {
 
 class Overlay {
  public:
   // doc must outlive the overlay. Looks up #ui once, here.
-  explicit Overlay(Document& doc) : doc_(doc), root_(doc.byId("ui")) {}
+  explicit Overlay(Document& doc) : doc_(doc), root_(doc.byId("ui")), focus_(doc, root_) {}
 
   // #ui gets exactly overlayClass as its classes and markup as its contents,
   // scrolled to the top.
@@ -19,11 +21,13 @@ class Overlay {
     doc_.setClassName(root_, overlayClass);
     doc_.setHtml(root_, markup);
     doc_.scrollToTop(root_);
+    focus_.shown(markup);
   }
   // Hides #ui and empties it.
   void close() {
     doc_.setClassName(root_, "hidden");
     doc_.setHtml(root_, "");
+    focus_.closed();
   }
   // Replaces the text of the first element on show whose data-act is action;
   // does nothing when there is none.
@@ -32,9 +36,13 @@ class Overlay {
     if (el != NO_ELEMENT) doc_.setText(el, text);
   }
 
+  Focus& focus() { return focus_; }
+  const Focus& focus() const { return focus_; }
+
  private:
   Document& doc_;
   ElementId root_;
+  Focus focus_;
 };
 
 }  // namespace orvalith

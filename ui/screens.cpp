@@ -14,19 +14,62 @@ Screens::Screens(SaveRecord& save, ScreenActions& act, Document& doc, Synth& syn
       menus_(save, act, overlay_, synth, env, atlas, clock),
       dialogs_(act, overlay_, env, atlas) {}
 
+namespace {
+
+// The actions that lead back from a screen, in the order they are looked for:
+// the menu screens' and the results' way to the main menu, the in-run
+// settings' way back to the pause dialog, the pause dialog's resume.
+constexpr std::string_view BACK_ACTIONS[] = {"menu", "back-pause", "resume"};
+
+}  // namespace
+
 void Screens::uiClick(std::string_view act, std::string_view arg, bool disabled) {
+  overlay_.focus().follow(act, arg);
+  press(act, arg, disabled);
+}
+
+void Screens::press(std::string_view act, std::string_view arg, bool disabled) {
   if (disabled) return;
   synth_.unlock();
   handle(act, arg);
 }
 
-bool Screens::keyDown(std::string_view key) {
+bool Screens::keyDown(std::string_view key, bool shift, bool repeat) {
   const OfferList& offers = dialogs_.currentOptions();
-  if (offers.count == 0 || key.size() != 1 || key[0] < '1' || key[0] > '3') return false;
-  const int index = key[0] - '1';
-  if (index >= offers.count) return false;
-  const char arg[2] = {static_cast<char>('0' + index), '\0'};
-  handle("choose", std::string_view(arg, 1));
+  if (offers.count > 0 && key.size() == 1 && key[0] >= '1' && key[0] <= '3') {
+    const int index = key[0] - '1';
+    if (index >= offers.count) return false;
+    const char arg[2] = {static_cast<char>('0' + index), '\0'};
+    handle("choose", std::string_view(arg, 1));
+    return true;
+  }
+  if (!showing()) return false;
+  const std::optional<Nav> nav = navForKey(key, shift);
+  if (!nav) return false;
+  if (repeat && (*nav == Nav::Activate || *nav == Nav::Back)) return true;
+  return navigate(*nav);
+}
+
+bool Screens::navigate(Nav nav) {
+  Focus& focus = overlay_.focus();
+  if (!focus.showing()) return false;
+  focus.keysInUse();
+  const ScreenAction* target = nullptr;
+  if (nav == Nav::Activate) {
+    target = focus.focused();
+  } else if (nav == Nav::Back) {
+    for (std::string_view act : BACK_ACTIONS) {
+      if ((target = focus.find(act)) != nullptr) break;
+    }
+  } else {
+    focus.move(nav);
+    return true;
+  }
+  if (target != nullptr) {
+    // The action may replace the screen, and with it the focus's list.
+    const ScreenAction pressed = *target;
+    press(pressed.act, pressed.arg, pressed.disabled);
+  }
   return true;
 }
 
@@ -57,6 +100,8 @@ void Screens::handle(std::string_view action, std::string_view arg) {
   } else if (action == "reset") {
     if (menus_.reset()) showMenu();
   } else if (action == "choose") {
+    // A further level-up dialog is a new choice: it starts at its first offer.
+    overlay_.focus().restart();
     dialogs_.choose(arg);
   } else if (action == "resume") {
     overlay_.close();

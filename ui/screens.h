@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "ui/dialogs.h"
+#include "ui/focus.h"
 #include "ui/hud.h"
 #include "ui/menus.h"
 #include "ui/overlay.h"
@@ -49,9 +50,29 @@ class Screens {
   // on a disabled element are ignored before any sound; otherwise the click
   // unlocks the audio output (it is a user gesture) and is handled.
   void uiClick(std::string_view act, std::string_view arg, bool disabled);
-  // Keys "1" to "3" pick an offer while a level-up dialog shows one at that
-  // position. Returns whether the key was used.
-  bool keyDown(std::string_view key);
+  // A key press, offered here before the controls see it. While a screen or
+  // dialog shows, the keys of navForKey drive it (Tab, Shift+Tab and the
+  // arrows move the focus, Enter and Space press it, Escape goes back;
+  // repeats of a held Enter or Escape are used but do nothing, so holding
+  // Escape cannot pause and resume in turn), and "1" to "3" pick an offer
+  // while a level-up dialog shows one at that position. shift: whether Shift
+  // is held. Returns whether the key was used; an unused key goes on to the
+  // controls (movement, pause).
+  bool keyDown(std::string_view key, bool shift = false, bool repeat = false);
+
+  // Keyboard and gamepad navigation of the screen or dialog on show: moves
+  // the focus (reading order, wrapping), presses the focused action exactly
+  // as a click on it would (a disabled one does nothing), or presses the
+  // screen's back action ("menu", "back-pause" or "resume", the first of
+  // them on show; none on the main menu and the level-up dialog). Returns
+  // whether a screen or dialog was on show to take it; while only the HUD
+  // shows it returns false and the run has the input.
+  bool navigate(Nav nav);
+  // Whether a screen or dialog is on show: from the main menu at start-up on,
+  // except while the overlay is closed over a running run.
+  bool showing() const { return overlay_.focus().showing(); }
+  // The screen's focus: which action navigate would press.
+  const Focus& focus() const { return overlay_.focus(); }
   // A click on the HUD's pause button: calls onPauseButton as it is now.
   void pauseButton() { onPauseButton(); }
   // Replaced by the app controller with its pause request.
@@ -79,6 +100,11 @@ class Screens {
   bool inRun() const { return menus_.inRun(); }
 
  private:
+  // A press of an action, by click or key: disabled ones are ignored before
+  // any sound; otherwise it unlocks the audio output (a user gesture) and is
+  // handled.
+  void press(std::string_view act, std::string_view arg, bool disabled);
+
   ScreenActions& act_;
   Synth& synth_;
   Overlay overlay_;

@@ -271,6 +271,15 @@ void FakeDocument::remove(ElementId el) {
   e->released = true;
 }
 
+void FakeDocument::markAction(ElementId root, int index, std::string_view cls, bool takeFocus) {
+  ++mutations;
+  FakeElement* r = live(root);
+  if (r == nullptr) return;
+  r->markedAction = index;
+  r->markClass = std::string(cls);
+  r->markFocus = takeFocus;
+}
+
 ElementId FakeDocument::findAction(ElementId root, std::string_view act) {
   FakeElement* r = live(root);
   if (r == nullptr) return NO_ELEMENT;

@@ -33,6 +33,11 @@ struct FakeElement {
   bool released = false;  // remove() was called, or its root's contents were replaced (findAction handles)
   int writes = 0;         // setHtml and setText calls on it
   int scrolls = 0;        // scrollToTop calls
+  // The last markAction on this element as root: which data-act element
+  // (-1: none) carries markClass, and whether it took the input focus.
+  int markedAction = -1;
+  std::string markClass;
+  bool markFocus = false;
 
   bool hasClass(std::string_view cls) const;
   std::string styleOf(std::string_view property) const;  // "" when never set
@@ -64,6 +69,9 @@ class FakeDocument final : public Document {
   // handle to that element. setText on it records the text on the handle and
   // also rewrites the element's contents inside root's markup.
   ElementId findAction(ElementId root, std::string_view act) override;
+  // Records the mark on root (markedAction, markClass, markFocus); the
+  // markup is left as written.
+  void markAction(ElementId root, int index, std::string_view cls, bool takeFocus) override;
 
   // --- For tests ------------------------------------------------------------
 

@@ -21,6 +21,7 @@ mergeInto(LibraryManager.library, {
   orvjs_doc_remove_first_child: function (el) { Module.orv.removeFirstChild(el); },
   orvjs_doc_remove: function (el) { Module.orv.remove(el); },
   orvjs_doc_find_action: function (root, p, n) { return Module.orv.findAction(root, p, n); },
+  orvjs_doc_mark_action: function (root, i, p, n, f) { Module.orv.markAction(root, i, p, n, f); },
 
   orvjs_storage_read: function (kp, kn) { return Module.orv.storageRead(kp, kn); },
   orvjs_storage_write: function (kp, kn, vp, vn) { return Module.orv.storageWrite(kp, kn, vp, vn); },

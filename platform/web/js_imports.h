@@ -58,6 +58,9 @@ void orvjs_doc_remove(int el);
 // Handle of the first element in root whose data-act equals act, or 0. act:
 // caller's bytes.
 int orvjs_doc_find_action(int root, const char* act, int actLen);
+// Marks the index-th data-act element inside root with class cls (and, with
+// takeFocus non-zero, gives it the input focus); unmarks the others.
+void orvjs_doc_mark_action(int root, int index, const char* cls, int clsLen, int takeFocus);
 
 // --- Storage -------------------------------------------------------------------
 

@@ -374,6 +374,20 @@ class WebPlatform {
     return h;
   }
 
+  markAction(root, index, cp, cl, takeFocus) {
+    const rootEl = this.elements[root];
+    if (!rootEl) return;
+    const cls = this.text(cp, cl);
+    const actions = rootEl.querySelectorAll('[data-act]');
+    actions.forEach((el, i) => el.classList.toggle(cls, i === index));
+    const el = actions[index];
+    if (!el || !takeFocus) return;
+    // A disabled button cannot take the focus: leave none behind on another.
+    if (el.disabled) document.activeElement?.blur?.();
+    else el.focus({ preventScroll: true });
+    el.scrollIntoView({ block: 'nearest' });
+  }
+
   // --- Storage: every failure is caught and reported as "nothing" ---------------
 
   storageRead(kp, kl) {

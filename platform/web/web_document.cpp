@@ -44,4 +44,8 @@ ElementId WebDocument::findAction(ElementId root, std::string_view act) {
   return orvjs_doc_find_action(root, act.data(), len(act));
 }
 
+void WebDocument::markAction(ElementId root, int index, std::string_view cls, bool takeFocus) {
+  orvjs_doc_mark_action(root, index, cls.data(), len(cls), takeFocus ? 1 : 0);
+}
+
 }  // namespace orvalith::web

@@ -22,6 +22,7 @@ class WebDocument final : public Document {
   void removeFirstChild(ElementId el) override;
   void remove(ElementId el) override;
   ElementId findAction(ElementId root, std::string_view act) override;
+  void markAction(ElementId root, int index, std::string_view cls, bool takeFocus) override;
 };
 
 }  // namespace orvalith::web

@@ -177,6 +177,46 @@ TEST(AppController, APendingLevelUpIsNeverCoveredByThePauseDialog) {
   EXPECT_EQ(run->pendingLevels, 0);
 }
 
+// The screen on show has the keys first; the run has them while none shows.
+TEST(AppController, KeysDriveTheScreenOnShowAndTheRunOtherwise) {
+  App a;
+  const Focus& focus = a.app->screens().focus();
+  a.app->keyDown("Enter", false);  // Play, focused on the main menu
+  orvalith::Run* run = a.app->currentRun();
+  ASSERT_NE(run, nullptr);
+  EXPECT_TRUE(a.app->keyDown("ArrowRight", false));
+  a.run(100);
+  EXPECT_GT(run->px, 0) << "arrows move the hero while no screen shows";
+
+  // A level-up in mid-stride: the held arrow's repeats leave the focus alone.
+  run->pendingLevels = 1;
+  run->paused = true;
+  a.app->screens().dialogs().showLevelUp(run->rollOptions(), *run);
+  a.app->keyDown("ArrowRight", true);
+  EXPECT_EQ(focus.index(), 0);
+  a.app->keyUp("ArrowRight");
+  a.app->keyDown("ArrowDown", false);
+  EXPECT_EQ(focus.index(), 1);
+  a.app->keyDown("Shift", false);
+  a.app->keyDown("Tab", false);
+  a.app->keyUp("Shift");
+  EXPECT_EQ(focus.index(), 0);
+  a.app->keyDown("Tab", false);
+  EXPECT_EQ(focus.index(), 1);
+  a.app->keyDown(" ", false);
+  EXPECT_FALSE(run->paused);
+  EXPECT_EQ(a.uiClass(), "hidden");
+
+  // Escape pauses the run; in the pause dialog it resumes.
+  a.app->keyDown("Escape", false);
+  EXPECT_TRUE(run->paused);
+  a.app->keyDown("Escape", true);
+  EXPECT_TRUE(run->paused) << "a held Escape does not resume";
+  a.app->keyDown("Escape", false);
+  EXPECT_FALSE(run->paused);
+  EXPECT_EQ(a.uiClass(), "hidden");
+}
+
 TEST(AppController, GivingUpBanksTheRunAfterTheDelayAndStoresIt) {
   App a(R"({"gold":10,"extra":"kept"})");
   a.click("play");

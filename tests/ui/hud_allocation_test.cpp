@@ -28,6 +28,7 @@ class CountingDocument final : public Document {
   void removeFirstChild(ElementId) override { ++other; }
   void remove(ElementId) override { ++other; }
   ElementId findAction(ElementId, std::string_view) override { return NO_ELEMENT; }
+  void markAction(ElementId, int, std::string_view, bool) override { ++other; }
 
   int lookups = 0;
   int styles = 0;

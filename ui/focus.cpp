@@ -1,0 +1,175 @@
+#include "ui/focus.h"
+
+namespace orvalith {
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f'; }
+
+// The attribute value as the page reads it: our markup escapes & < > and the
+// double quote (escapeHtml); a browser would also read &#39;.
+std::string decodeEntities(std::string_view v) {
+  static constexpr std::pair<std::string_view, char> ENTITIES[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
+  std::string out;
+  for (std::size_t i = 0; i < v.size();) {
+    bool decoded = false;
+    if (v[i] == '&') {
+      for (const auto& [entity, c] : ENTITIES) {
+        if (v.substr(i, entity.size()) == entity) {
+          out += c;
+          i += entity.size();
+          decoded = true;
+          break;
+        }
+      }
+    }
+    if (!decoded) out += v[i++];
+  }
+  return out;
+}
+
+// Reads the attributes of the start tag whose name ends at i, up to its '>'.
+// Fills action when the tag carries data-act; returns the position after the
+// tag.
+std::size_t readTag(std::string_view m, std::size_t i, std::optional<ScreenAction>& action) {
+  ScreenAction a;
+  bool hasAct = false;
+  while (i < m.size() && m[i] != '>') {
+    if (isSpace(m[i]) || m[i] == '/') {
+      ++i;
+      continue;
+    }
+    const std::size_t nameStart = i;
+    while (i < m.size() && !isSpace(m[i]) && m[i] != '=' && m[i] != '>' && m[i] != '/') ++i;
+    const std::string_view name = m.substr(nameStart, i - nameStart);
+    std::string_view value;
+    if (i < m.size() && m[i] == '=') {
+      ++i;
+      const char quote = i < m.size() && (m[i] == '"' || m[i] == '\'') ? m[i] : '\0';
+      if (quote != '\0') ++i;
+      const std::size_t valueStart = i;
+      while (i < m.size() && (quote != '\0' ? m[i] != quote : !isSpace(m[i]) && m[i] != '>')) ++i;
+      value = m.substr(valueStart, i - valueStart);
+      if (quote != '\0' && i < m.size()) ++i;
+    }
+    if (name == "data-act") {
+      hasAct = true;
+      a.act = decodeEntities(value);
+    } else if (name == "data-arg") {
+      a.arg = decodeEntities(value);
+    } else if (name == "disabled") {
+      a.disabled = true;
+    }
+  }
+  if (hasAct) action = std::move(a);
+  return i < m.size() ? i + 1 : i;
+}
+
+}  // namespace
+
+std::optional<Nav> navForKey(std::string_view key, bool shift) {
+  if (key == "Tab") return shift ? Nav::Previous : Nav::Next;
+  if (key == "ArrowUp") return Nav::Up;
+  if (key == "ArrowDown") return Nav::Down;
+  if (key == "ArrowLeft") return Nav::Left;
+  if (key == "ArrowRight") return Nav::Right;
+  if (key == "Enter" || key == " ") return Nav::Activate;
+  if (key == "Escape") return Nav::Back;
+  return std::nullopt;
+}
+
+std::vector<ScreenAction> readActions(std::string_view m) {
+  std::vector<ScreenAction> out;
+  std::size_t i = 0;
+  while ((i = m.find('<', i)) != std::string_view::npos) {
+    ++i;
+    if (m.substr(i, 3) == "!--") {
+      const std::size_t end = m.find("-->", i);
+      i = end == std::string_view::npos ? m.size() : end + 3;
+      continue;
+    }
+    if (i >= m.size() || m[i] == '/' || m[i] == '!') continue;
+    while (i < m.size() && !isSpace(m[i]) && m[i] != '>' && m[i] != '/') ++i;  // the tag's name
+    std::optional<ScreenAction> action;
+    i = readTag(m, i, action);
+    if (action) out.push_back(std::move(*action));
+  }
+  return out;
+}
+
+void Focus::shown(std::string_view markup) {
+  std::string act;
+  std::string arg;
+  if (const ScreenAction* f = focused(); f != nullptr && !fresh_) {
+    act = f->act;
+    arg = f->arg;
+  }
+  const int before = fresh_ ? -1 : index_;
+  actions_ = readActions(markup);
+  showing_ = true;
+  fresh_ = false;
+
+  index_ = actions_.empty() ? -1 : 0;
+  if (before >= 0) {
+    const int same = indexOf(act, arg);
+    if (same >= 0) {
+      index_ = same;
+    } else if (before < static_cast<int>(actions_.size()) && actions_[static_cast<std::size_t>(before)].act == act) {
+      index_ = before;
+    }
+  }
+  // A screen's first focus is only marked: taking the input focus would lay
+  // the fresh screen out at once; keys take it on their first move.
+  mark(keyboard_ && before >= 0);
+}
+
+void Focus::closed() {
+  actions_.clear();
+  index_ = -1;
+  showing_ = false;
+  fresh_ = true;
+}
+
+bool Focus::move(Nav nav) {
+  const int n = static_cast<int>(actions_.size());
+  if (n == 0) return false;
+  const bool forward = nav == Nav::Next || nav == Nav::Down || nav == Nav::Right;
+  const bool backward = nav == Nav::Previous || nav == Nav::Up || nav == Nav::Left;
+  if (!forward && !backward) return false;
+  index_ = (index_ + (forward ? 1 : n - 1)) % n;
+  mark(true);
+  return true;
+}
+
+void Focus::follow(std::string_view act, std::string_view arg) {
+  keyboard_ = false;
+  const int at = indexOf(act, arg);
+  if (at < 0 || at == index_) return;
+  index_ = at;
+  mark(false);
+}
+
+void Focus::keysInUse() { keyboard_ = true; }
+
+const ScreenAction* Focus::focused() const {
+  return index_ < 0 ? nullptr : &actions_[static_cast<std::size_t>(index_)];
+}
+
+const ScreenAction* Focus::find(std::string_view act) const {
+  for (const ScreenAction& a : actions_) {
+    if (a.act == act) return &a;
+  }
+  return nullptr;
+}
+
+int Focus::indexOf(std::string_view act, std::string_view arg) const {
+  for (std::size_t i = 0; i < actions_.size(); ++i) {
+    if (actions_[i].act == act && actions_[i].arg == arg) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void Focus::mark(bool takeFocus) { doc_.markAction(root_, index_, FOCUS_CLASS, takeFocus); }
+
+}  // namespace orvalith

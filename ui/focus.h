@@ -1,0 +1,97 @@
+// The one focus of the screen or dialog on show: which of its actions the
+// keyboard or a gamepad would press. The actions are read from the screen's
+// own markup (every element carrying data-act, in document order), so any
+// button a screen writes can be reached, and nothing is listed twice.
+//
+// Who calls: the overlay layer, each time it writes or closes a screen; the
+// Screens dispatcher, for the keys and pad buttons that move and press the
+// focus and for clicks (the focus follows the pointer). Page thread only.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/document.h"
+
+namespace orvalith {
+
+// What a key or a pad button asks of the screen on show. Next and Previous
+// (Tab, Shift+Tab) and the four directions move the focus; Activate presses
+// the focused action as a click would; Back does what the screen's own back
+// action does.
+enum class Nav { Next, Previous, Up, Down, Left, Right, Activate, Back };
+
+// The navigation a key value asks for, if any: Tab (Previous with Shift),
+// the arrow keys, Enter and the space bar, Escape.
+std::optional<Nav> navForKey(std::string_view key, bool shift);
+
+// One element carrying data-act, as a click would report it.
+struct ScreenAction {
+  std::string act;
+  std::string arg;  // "" when the element carries no data-arg
+  bool disabled = false;
+};
+
+// The data-act elements of markup, in document order, with their data-arg
+// (entities decoded) and whether they carry the disabled attribute. Only
+// attributes inside tags count; text never does.
+std::vector<ScreenAction> readActions(std::string_view markup);
+
+class Focus {
+ public:
+  // The class that shows the focused action; the style sheet draws it.
+  static constexpr std::string_view FOCUS_CLASS = "focus";
+
+  // doc must outlive the focus; root is the overlay layer.
+  Focus(Document& doc, ElementId root) : doc_(doc), root_(root) {}
+
+  // The layer got new markup. A screen opened over a closed layer (or after
+  // restart()) starts at its first action. A screen written over another
+  // keeps the focused action where the new one has it (same data-act and
+  // data-arg: a Forge purchase redraws the Forge), else the same position
+  // when an action of the same name stands there (the hero just selected
+  // gave its place to another), else its first action.
+  void shown(std::string_view markup);
+  // The layer was closed: no actions, nothing focused.
+  void closed();
+  // The next screen written starts at its first action, whatever it holds.
+  void restart() { fresh_ = true; }
+
+  // Moves the focus one action on in reading order (Next, Down, Right) or
+  // back (Previous, Up, Left), wrapping at the ends. Disabled actions are
+  // focused like the others, so the player can read what they would cost.
+  // Returns false when there is no action to move between.
+  bool move(Nav nav);
+  // A click on an action: the focus follows it, so keys carry on from there.
+  void follow(std::string_view act, std::string_view arg);
+  // A key or pad button is navigating: from now until the next click the
+  // focused element also takes the document's input focus.
+  void keysInUse();
+
+  // Whether a screen or dialog is on show (from shown() until closed()).
+  bool showing() const { return showing_; }
+  // The focused action, or nullptr when the screen has none.
+  const ScreenAction* focused() const;
+  // The first action with this name on show, or nullptr.
+  const ScreenAction* find(std::string_view act) const;
+  int index() const { return index_; }
+
+ private:
+  int indexOf(std::string_view act, std::string_view arg) const;
+  void mark(bool takeFocus);
+
+  Document& doc_;
+  ElementId root_;
+  std::vector<ScreenAction> actions_;
+  int index_ = -1;  // into actions_; -1 when there is none
+  bool showing_ = false;
+  bool fresh_ = true;
+  // Set once a key or pad moved the focus, cleared by a click: only then
+  // does the focused element also take the document's input focus (and get
+  // scrolled into view), which a mouse player does not need.
+  bool keyboard_ = false;
+};
+
+}  // namespace orvalith
