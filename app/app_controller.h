@@ -102,7 +102,7 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   // the movement they give is kept for the frame's step, their commands act
   // at once.
   void readPads(double nowMs);
-  void padCommand(PadCommand command);
+  void padStart();
 
   Platform& platform_;
   // Declared before everything that holds a reference to them (the screens,

@@ -45,6 +45,7 @@ Movement padMovement(const PadReading& pad) {
 
 const PadCommands& PadInput::update(const GamepadReadings& readings, double nowMs) {
   commands_.count = 0;
+  commands_.start = false;
   move_ = {};
   Direction wanted = Direction::None;
   unsigned pressed = 0;  // buttons that went down this frame, on any pad
@@ -83,25 +84,26 @@ const PadCommands& PadInput::update(const GamepadReadings& readings, double nowM
   bool emit = false;
   if (wanted != direction_) {
     emit = wanted != Direction::None;
+    directionKept_ = false;
     nextRepeatMs_ = nowMs + REPEAT_DELAY_MS;
   } else if (wanted != Direction::None && nowMs >= nextRepeatMs_) {
-    emit = true;
+    emit = !directionKept_;
     nextRepeatMs_ = nowMs + REPEAT_EVERY_MS;
   }
   direction_ = wanted;
-  auto add = [this](PadCommand c) { commands_.items[static_cast<std::size_t>(commands_.count++)] = c; };
+  auto add = [this](Nav nav) { commands_.navs[static_cast<std::size_t>(commands_.count++)] = nav; };
   if (emit) {
     switch (wanted) {
-      case Direction::Up: add(PadCommand::Up); break;
-      case Direction::Down: add(PadCommand::Down); break;
-      case Direction::Left: add(PadCommand::Left); break;
-      case Direction::Right: add(PadCommand::Right); break;
+      case Direction::Up: add(Nav::Up); break;
+      case Direction::Down: add(Nav::Down); break;
+      case Direction::Left: add(Nav::Left); break;
+      case Direction::Right: add(Nav::Right); break;
       case Direction::None: break;
     }
   }
-  if (pressed & (1u << PadReading::SOUTH)) add(PadCommand::Activate);
-  if (pressed & (1u << PadReading::EAST)) add(PadCommand::Back);
-  if (pressed & (1u << PadReading::START)) add(PadCommand::Start);
+  if (pressed & (1u << PadReading::SOUTH)) add(Nav::Activate);
+  if (pressed & (1u << PadReading::EAST)) add(Nav::Back);
+  commands_.start = (pressed & (1u << PadReading::START)) != 0;
   return commands_;
 }
 

@@ -7,8 +7,9 @@
 // directions the movement keys give and wins over the stick. With several
 // pads the first slot that gives a direction steers.
 //
-// Commands: a press of the south button, the east button or Start gives one
-// command on the frame it is seen pressed, never again while it stays held.
+// Commands: a press of the south button (Activate), the east button (Back)
+// or Start gives one command on the frame it is seen pressed, never again
+// while it stays held.
 // A direction (the directional pad, or the stick pushed past half way) gives
 // one command when it begins and, held, repeats after a delay like a key's
 // auto-repeat. A pad that appears with buttons already held (the press that
@@ -24,18 +25,19 @@
 
 #include "platform/gamepads.h"
 #include "render/run_input.h"
+#include "ui/focus.h"
 
 namespace orvalith {
 
-enum class PadCommand { Up, Down, Left, Right, Activate, Back, Start };
-
-// The commands of one frame, in the order: direction, then the buttons.
+// The commands of one frame: the screens' navigation (a direction first,
+// then Activate and Back) and whether Start was pressed.
 struct PadCommands {
-  std::array<PadCommand, 4> items{};  // at most a direction and three buttons
+  std::array<Nav, 3> navs{};  // at most a direction, Activate and Back
   int count = 0;
+  bool start = false;
 
-  const PadCommand* begin() const { return items.data(); }
-  const PadCommand* end() const { return items.data() + count; }
+  const Nav* begin() const { return navs.data(); }
+  const Nav* end() const { return navs.data() + count; }
 };
 
 class PadInput {
@@ -55,6 +57,10 @@ class PadInput {
   // Whether a pad gives a direction: its movement then replaces the keys'
   // and the touch stick's.
   bool steering() const { return move_.x != 0 || move_.y != 0; }
+  // The direction held now steers the hero: it gives no more commands until
+  // it is let go or changed, so a stick held in mid-stride does not run the
+  // focus through a level-up that opens meanwhile.
+  void keepDirectionForRun() { directionKept_ = direction_ != Direction::None; }
 
  private:
   enum class Direction { None, Up, Down, Left, Right };
@@ -64,6 +70,7 @@ class PadInput {
   std::array<unsigned, GamepadReadings::PADS> held_{};
   std::array<bool, GamepadReadings::PADS> present_{};
   Direction direction_ = Direction::None;
+  bool directionKept_ = false;
   double nextRepeatMs_ = 0;
   Movement move_;
   PadCommands commands_;

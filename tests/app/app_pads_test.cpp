@@ -51,6 +51,10 @@ struct PadApp {
     frames(1);
   }
   Run& run() { return *app->currentRun(); }
+  std::string focused() const {
+    const ScreenAction* action = app->screens().focus().focused();
+    return action ? action->act : "";
+  }
   std::string uiClass() const { return doc.page("ui").className; }
 };
 
@@ -88,6 +92,45 @@ TEST(AppPads, APadGivingADirectionSteersOtherwiseKeysAndTheTouchStickDo) {
   a.frames(1);
   EXPECT_EQ(a.app->movement().x, -1);
   EXPECT_EQ(a.app->movement().y, 0);
+}
+
+TEST(AppPads, DirectionsAndButtonsDriveTheScreensFocus) {
+  PadApp a;
+  EXPECT_EQ(a.focused(), "play");
+  a.tap(PadReading::DPAD_DOWN);
+  a.pads.stick(0, 0.9, 0.2);  // the stick counts too
+  a.frames(1);
+  a.pads.stick(0, 0, 0);
+  a.frames(1);
+  EXPECT_EQ(a.focused(), "forge");
+  a.tap(PadReading::SOUTH);
+  EXPECT_NE(a.doc.page("ui").html.find("The Forge"), std::string::npos);
+  a.tap(PadReading::EAST);
+  EXPECT_EQ(a.focused(), "play");
+  EXPECT_NE(a.doc.page("ui").html.find("data-act=\"forge\""), std::string::npos);
+  a.tap(PadReading::SOUTH);
+  EXPECT_NE(a.app->currentRun(), nullptr);
+  EXPECT_EQ(a.uiClass(), "hidden");
+}
+
+TEST(AppPads, AStickHeldIntoALevelUpLeavesTheFocusAloneAndTheSouthButtonChooses) {
+  PadApp a;
+  a.tap(PadReading::SOUTH);  // "Play"
+  a.pads.stick(0, 0, 1);
+  a.frames(10);
+  a.run().pendingLevels = 1;
+  a.run().paused = true;
+  a.app->screens().dialogs().showLevelUp(a.run().rollOptions(), a.run());
+  a.frames(60);  // a second of the held stick's repeats
+  EXPECT_EQ(a.app->screens().focus().index(), 0);
+  a.pads.stick(0, 0, 0);
+  a.frames(1);
+  a.tap(PadReading::DPAD_DOWN);
+  EXPECT_EQ(a.app->screens().focus().index(), 1);
+  a.tap(PadReading::SOUTH);
+  EXPECT_EQ(a.run().pendingLevels, 0);
+  EXPECT_FALSE(a.run().paused);
+  EXPECT_EQ(a.uiClass(), "hidden");
 }
 
 TEST(AppPads, StartPausesAndResumesButNeverEndsALevelUpChoice) {

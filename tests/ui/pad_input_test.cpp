@@ -12,22 +12,20 @@
 namespace orvalith::testing {
 namespace {
 
-std::vector<PadCommand> listOf(const PadCommands& commands) { return {commands.begin(), commands.end()}; }
-
 struct Pads {
   ScriptedGamepads gamepads;
   PadInput input;
   double now = 0;
+  bool start = false;  // the last frame's Start
 
   Pads() { gamepads.connect(0); }
-  // One frame, 1/60 s after the last.
-  std::vector<PadCommand> frame() {
-    now += 1000.0 / 60;
-    return listOf(input.update(gamepads.poll(), now));
-  }
-  std::vector<PadCommand> frameAt(double ms) {
+  // One frame, 1/60 s after the last: its navigation.
+  std::vector<Nav> frame() { return frameAt(now + 1000.0 / 60); }
+  std::vector<Nav> frameAt(double ms) {
     now = ms;
-    return listOf(input.update(gamepads.poll(), now));
+    const PadCommands& commands = input.update(gamepads.poll(), now);
+    start = commands.start;
+    return {commands.begin(), commands.end()};
   }
 };
 
@@ -106,20 +104,23 @@ TEST(PadInput, ButtonsActOncePerPressOnAnyPad) {
   Pads p;
   p.frame();
   p.gamepads.button(0, PadReading::SOUTH, true);
-  EXPECT_EQ(p.frame(), std::vector{PadCommand::Activate});
+  EXPECT_EQ(p.frame(), std::vector{Nav::Activate});
   EXPECT_TRUE(p.frame().empty());  // still held
   p.gamepads.button(0, PadReading::SOUTH, false);
   p.gamepads.button(0, PadReading::EAST, true);
   p.gamepads.button(0, PadReading::START, true);
-  EXPECT_EQ(p.frame(), (std::vector{PadCommand::Back, PadCommand::Start}));
+  EXPECT_EQ(p.frame(), std::vector{Nav::Back});
+  EXPECT_TRUE(p.start);
   p.gamepads.button(0, PadReading::SOUTH, true);
-  EXPECT_EQ(p.frame(), std::vector{PadCommand::Activate});
+  EXPECT_EQ(p.frame(), std::vector{Nav::Activate});
+  EXPECT_FALSE(p.start);
   // Another pad's press counts too; buttons without a task give nothing.
   p.gamepads.connect(1);
   p.frame();
   p.gamepads.button(1, PadReading::START, true);
   p.gamepads.button(1, 3, true);
-  EXPECT_EQ(p.frame(), std::vector{PadCommand::Start});
+  EXPECT_TRUE(p.frame().empty());
+  EXPECT_TRUE(p.start);
 }
 
 TEST(PadInput, AHeldDirectionRepeatsAfterADelay) {
@@ -127,21 +128,33 @@ TEST(PadInput, AHeldDirectionRepeatsAfterADelay) {
   p.gamepads.stick(0, -0.49, 0);  // not far enough for the menus
   EXPECT_TRUE(p.frameAt(0).empty());
   p.gamepads.stick(0, -0.9, 0.3);
-  EXPECT_EQ(p.frameAt(100), std::vector{PadCommand::Left});
+  EXPECT_EQ(p.frameAt(100), std::vector{Nav::Left});
   EXPECT_TRUE(p.frameAt(499).empty());
-  EXPECT_EQ(p.frameAt(500), std::vector{PadCommand::Left});
+  EXPECT_EQ(p.frameAt(500), std::vector{Nav::Left});
   EXPECT_TRUE(p.frameAt(649).empty());
-  EXPECT_EQ(p.frameAt(650), std::vector{PadCommand::Left});
+  EXPECT_EQ(p.frameAt(650), std::vector{Nav::Left});
   // A new direction acts at once and starts its own delay.
   p.gamepads.stick(0, 0.2, 0.7);
-  EXPECT_EQ(p.frameAt(660), std::vector{PadCommand::Down});
+  EXPECT_EQ(p.frameAt(660), std::vector{Nav::Down});
   EXPECT_TRUE(p.frameAt(1000).empty());
   // Letting go and pushing again acts at once, as does the directional pad.
   p.gamepads.stick(0, 0, 0);
   EXPECT_TRUE(p.frameAt(1010).empty());
   p.gamepads.button(0, PadReading::DPAD_UP, true);
-  EXPECT_EQ(p.frameAt(1020), std::vector{PadCommand::Up});
-  EXPECT_EQ(p.frameAt(1420), std::vector{PadCommand::Up});
+  EXPECT_EQ(p.frameAt(1020), std::vector{Nav::Up});
+  EXPECT_EQ(p.frameAt(1420), std::vector{Nav::Up});
+}
+
+TEST(PadInput, ADirectionKeptForTheRunGivesNoMoreCommandsUntilItChanges) {
+  Pads p;
+  p.gamepads.stick(0, 1, 0);
+  EXPECT_EQ(p.frameAt(0), std::vector{Nav::Right});
+  p.input.keepDirectionForRun();  // in mid-stride when a level-up opens
+  EXPECT_TRUE(p.frameAt(2000).empty());
+  EXPECT_EQ(p.input.move().x, 1);  // it still steers
+  p.gamepads.stick(0, 0, 1);
+  EXPECT_EQ(p.frameAt(2010), std::vector{Nav::Down});
+  EXPECT_EQ(p.frameAt(2410), std::vector{Nav::Down});
 }
 
 TEST(PadInput, APadThatLeavesHoldsNothingAndOneThatAppearsPressesNothing) {
@@ -158,12 +171,12 @@ TEST(PadInput, APadThatLeavesHoldsNothingAndOneThatAppearsPressesNothing) {
   p.gamepads.connect(0);
   p.gamepads.button(0, PadReading::SOUTH, true);
   p.gamepads.stick(0, 0, -1);
-  EXPECT_EQ(p.frame(), std::vector{PadCommand::Up});
+  EXPECT_EQ(p.frame(), std::vector{Nav::Up});
   EXPECT_EQ(p.input.move().y, -1);
   p.gamepads.button(0, PadReading::SOUTH, false);
   p.frame();
   p.gamepads.button(0, PadReading::SOUTH, true);
-  EXPECT_EQ(p.frame(), std::vector{PadCommand::Activate});
+  EXPECT_EQ(p.frame(), std::vector{Nav::Activate});
 }
 
 }  // namespace
