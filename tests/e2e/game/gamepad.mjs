@@ -40,10 +40,21 @@ export const setPad = (page, state) => page.evaluate((s) => window.testPad.set(s
 
 export const connectPad = (page, on) => page.evaluate((o) => window.testPad.connect(o), on);
 
-// A button pressed for a few frames, then released for a few.
+// A button pressed for a frame or two, then released for as long.
 export async function pressPad(page, button) {
   await setPad(page, { pressed: [button] });
-  await page.clock.runFor(50);
+  await page.clock.runFor(20);
   await setPad(page, {});
-  await page.clock.runFor(50);
+  await page.clock.runFor(20);
+}
+
+// Moves the focus down with the pad until the action (data-act, and data-arg
+// when given) has it; fails when a whole round of the screen never gets there.
+export async function padTo(page, act, arg) {
+  const selector = `#ui [data-act="${act}"]${arg === undefined ? '' : `[data-arg="${arg}"]`}.focus`;
+  for (let i = 0; i < 30; i++) {
+    if (await page.locator(selector).count() === 1) return;
+    await pressPad(page, BUTTON.down);
+  }
+  throw new Error(`the pad's focus never reached ${act} ${arg ?? ''}`);
 }

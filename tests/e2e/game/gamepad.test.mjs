@@ -1,13 +1,14 @@
-// The game played with a gamepad: the hero moved by the stick past its dead
-// zone and by the directional pad, a level-up chosen, a run paused and
-// resumed with Start, and a pad that leaves mid-run.
+// A run played with a gamepad: the hero moved by the stick past its dead
+// zone and by the directional pad, a pad that leaves mid-run, a run paused
+// and resumed with Start, a level-up chosen, the pause's settings, giving up
+// and the results back to the menu.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
   canvasPicture, hud, loadoutTotal, openGame, pictureShift, runUntilVisible, startGameBrowser, text,
 } from './game.mjs';
-import { BUTTON, connectPad, pressPad, setPad, testGamepadScript } from './gamepad.mjs';
+import { BUTTON, connectPad, padTo, pressPad, setPad, testGamepadScript } from './gamepad.mjs';
 
 let site;
 before(async () => { site = await startGameBrowser(); });
@@ -15,7 +16,7 @@ after(() => site?.close());
 
 const overlayClass = (page) => page.locator('#ui').getAttribute('class');
 
-test('a run with the pad: movement, the dead zone, a level-up, Start, and a disconnect', async () => {
+test('a run with the pad: movement, the dead zone, a disconnect, Start, a level-up, giving up', async () => {
   const { context, page, problems } = await openGame(site, { initScript: testGamepadScript });
   await page.click('#ui [data-act="play"]');
   await page.clock.runFor(500);
@@ -69,6 +70,21 @@ test('a run with the pad: movement, the dead zone, a level-up, Start, and a disc
   assert.equal(await overlayClass(page), 'hidden');
   await page.clock.runFor(50);
   assert.equal(loadoutTotal(await hud(page)), loadoutTotal(atLevelUp) + 1);
+
+  // Paused again: its settings and back, then giving up; the results lead
+  // back to the menu.
+  await pressPad(page, BUTTON.start);
+  await padTo(page, 'pause-settings');
+  await pressPad(page, BUTTON.south);
+  assert.equal(await text(page, '#ui h2'), 'Settings');
+  await pressPad(page, BUTTON.east);
+  assert.equal(await text(page, '#ui .modal-screen h2'), 'Paused');
+  await padTo(page, 'quit');
+  await pressPad(page, BUTTON.south);
+  await runUntilVisible(page, '#ui [data-act="menu"]', { limitMs: 2000, stepMs: 100 });
+  await padTo(page, 'menu');
+  await pressPad(page, BUTTON.south);
+  assert.equal(await page.locator('#ui .screen.menu').count(), 1);
 
   assert.deepEqual(problems, []);
   await context.close();
