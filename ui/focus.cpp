@@ -119,9 +119,7 @@ void Focus::shown(std::string_view markup) {
       index_ = before;
     }
   }
-  // A screen's first focus is only marked: taking the input focus would lay
-  // the fresh screen out at once; keys take it on their first move.
-  mark(keyboard_ && before >= 0);
+  mark(keyboard_);
 }
 
 void Focus::closed() {

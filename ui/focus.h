@@ -88,9 +88,10 @@ class Focus {
   int index_ = -1;  // into actions_; -1 when there is none
   bool showing_ = false;
   bool fresh_ = true;
-  // Set once a key or pad moved the focus, cleared by a click: only then
-  // does the focused element also take the document's input focus (and get
-  // scrolled into view), which a mouse player does not need.
+  // Set once a key or pad navigates, cleared by a click: only then does the
+  // focused element also take the document's input focus (and get scrolled
+  // into view). A pointer player does not need it, and the first screen at
+  // start-up is not laid out ahead of its first frame for it.
   bool keyboard_ = false;
 };
 

@@ -83,7 +83,6 @@ TEST_F(FocusTest, EveryScreenOpensOnItsFirstActionAndEscapeGoesBack) {
     c.open();
     EXPECT_TRUE(screens.showing());
     EXPECT_EQ(focused(), c.first);
-    EXPECT_FALSE(doc.page("ui").markFocus) << "opening a screen takes no input focus";
     EXPECT_TRUE(screens.keyDown("Escape"));
     EXPECT_EQ(act.log, c.escapeLog);
     EXPECT_EQ(overlayClass(), c.afterEscape);
@@ -177,6 +176,7 @@ TEST_F(FocusTest, AnotherScreenStartsAtItsFirstAction) {
 TEST_F(FocusTest, AClickMovesTheFocusWithoutTakingTheInputFocus) {
   save.gold = 100;
   menus.showForge();
+  EXPECT_FALSE(doc.page("ui").markFocus) << "before any key, a screen's focus is only drawn";
   keys({"Tab"});
   click("[data-arg=speed]");
   EXPECT_EQ(save.forgeLevel("speed"), 1);
