@@ -48,13 +48,22 @@ export async function pressPad(page, button) {
   await page.clock.runFor(20);
 }
 
-// Moves the focus down with the pad until the action (data-act, and data-arg
-// when given) has it; fails when a whole round of the screen never gets there.
+// Moves the focus with the pad (down or up, whichever way round the screen's
+// actions is shorter) until the action (data-act, and data-arg when given)
+// has it.
 export async function padTo(page, act, arg) {
+  const { from, to, count } = await page.evaluate(([act, arg]) => {
+    const actions = [...document.querySelectorAll('#ui [data-act]')];
+    return {
+      from: actions.findIndex((el) => el.classList.contains('focus')),
+      to: actions.findIndex((el) => el.dataset.act === act && (arg === null || el.dataset.arg === arg)),
+      count: actions.length,
+    };
+  }, [act, arg ?? null]);
+  if (from < 0 || to < 0) throw new Error(`no focus (${from}) or no action ${act} ${arg ?? ''} (${to})`);
+  const down = (to - from + count) % count;
+  const [button, presses] = down <= count - down ? [BUTTON.down, down] : [BUTTON.up, count - down];
+  for (let i = 0; i < presses; i++) await pressPad(page, button);
   const selector = `#ui [data-act="${act}"]${arg === undefined ? '' : `[data-arg="${arg}"]`}.focus`;
-  for (let i = 0; i < 30; i++) {
-    if (await page.locator(selector).count() === 1) return;
-    await pressPad(page, BUTTON.down);
-  }
-  throw new Error(`the pad's focus never reached ${act} ${arg ?? ''}`);
+  if (await page.locator(selector).count() !== 1) throw new Error(`the pad's focus did not reach ${act} ${arg ?? ''}`);
 }
