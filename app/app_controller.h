@@ -80,7 +80,6 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   SaveRecord& save() { return save_; }
   Screens& screens() { return *screens_; }
   Controls& controls() { return controls_; }
-  const PadInput& pads() const { return pads_; }
   bool dailyRun() const { return daily_; }
 
  private:

@@ -9,10 +9,9 @@
 //
 // Commands: a press of the south button (Activate), the east button (Back)
 // or Start gives one command on the frame it is seen pressed, never again
-// while it stays held.
-// A direction (the directional pad, or the stick pushed past half way) gives
-// one command when it begins and, held, repeats after a delay like a key's
-// auto-repeat. A pad that appears with buttons already held (the press that
+// while it stays held. A direction (the directional pad, or the stick pushed
+// past half way) gives one command when it begins and, held, repeats after a
+// delay like a key's auto-repeat. A pad that appears with buttons already held (the press that
 // made the platform expose it) gives no command for them until they are
 // released and pressed again. A pad that leaves holds nothing any more.
 //
