@@ -66,6 +66,17 @@ std::size_t readTag(std::string_view m, std::size_t i, std::optional<ScreenActio
   return i < m.size() ? i + 1 : i;
 }
 
+// Whether two screens' actions carry the same names in the same order: then
+// the second is the first redrawn (a purchase, a toggle, a hero selected),
+// not another screen that happens to share an action with it.
+bool sameNames(const std::vector<ScreenAction>& a, const std::vector<ScreenAction>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].act != b[i].act) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<Nav> navForKey(std::string_view key, bool shift) {
@@ -99,26 +110,22 @@ std::vector<ScreenAction> readActions(std::string_view m) {
 }
 
 void Focus::shown(std::string_view markup) {
-  std::string act;
-  std::string arg;
-  if (const ScreenAction* f = focused(); f != nullptr && !fresh_) {
-    act = f->act;
-    arg = f->arg;
-  }
-  const int before = fresh_ ? -1 : index_;
-  actions_ = readActions(markup);
-  showing_ = true;
-  fresh_ = false;
-
-  index_ = actions_.empty() ? -1 : 0;
-  if (before >= 0) {
-    const int same = indexOf(act, arg);
-    if (same >= 0) {
-      index_ = same;
-    } else if (before < static_cast<int>(actions_.size()) && actions_[static_cast<std::size_t>(before)].act == act) {
-      index_ = before;
+  std::vector<ScreenAction> next = readActions(markup);
+  int index = next.empty() ? -1 : 0;
+  if (!fresh_ && index_ >= 0 && sameNames(actions_, next)) {
+    const ScreenAction& was = actions_[static_cast<std::size_t>(index_)];
+    index = index_;
+    for (std::size_t i = 0; i < next.size(); ++i) {
+      if (next[i].act == was.act && next[i].arg == was.arg) {
+        index = static_cast<int>(i);
+        break;
+      }
     }
   }
+  actions_ = std::move(next);
+  index_ = index;
+  showing_ = true;
+  fresh_ = false;
   mark(keyboard_);
 }
 

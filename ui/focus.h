@@ -47,12 +47,12 @@ class Focus {
   // doc must outlive the focus; root is the overlay layer.
   Focus(Document& doc, ElementId root) : doc_(doc), root_(root) {}
 
-  // The layer got new markup. A screen opened over a closed layer (or after
-  // restart()) starts at its first action. A screen written over another
-  // keeps the focused action where the new one has it (same data-act and
-  // data-arg: a Forge purchase redraws the Forge), else the same position
-  // when an action of the same name stands there (the hero just selected
-  // gave its place to another), else its first action.
+  // The layer got new markup. A screen that opens starts at its first
+  // action. A redraw of the screen on show (the same action names in the
+  // same order: a Forge purchase, a toggle, a hero selected) keeps the
+  // focused action (same data-act and data-arg), or else its place (the
+  // hero just selected gave its button's place to another). After
+  // restart() every screen counts as opening.
   void shown(std::string_view markup);
   // The layer was closed: no actions, nothing focused.
   void closed();

@@ -164,6 +164,15 @@ TEST_F(FocusTest, AnotherScreenStartsAtItsFirstAction) {
   keys({"Tab", "Enter"});  // Forge from the results
   EXPECT_EQ(focused(), "menu");
 
+  // The menu after a daily run's results, which also offered the daily run.
+  RunResults daily;
+  daily.daily = true;
+  screens.showResults(daily);
+  EXPECT_EQ(focused(), "daily");
+  keys({"Escape"});
+  screens.showMenu();  // what the app controller does for "menu"
+  EXPECT_EQ(focused(), "play");
+
   // A further level-up raised by the choice is a new choice.
   act.onChoose = [&](int) { dialogs.showLevelUp(goldAndHeal(), *test.run); };
   dialogs.showLevelUp(goldAndHeal(), *test.run);

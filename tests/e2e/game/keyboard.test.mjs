@@ -26,7 +26,13 @@ async function keys(page, ...list) {
 }
 
 test('a session played with the keyboard alone', async () => {
-  const { context, page, problems } = await openGame(site, { save: saveRecord({ gold: 1000 }) });
+  // A small window (the monsters come from just beyond its edges, and its
+  // frames are cheap) and Forge levels that speed up the first level: more
+  // damage, reach and experience.
+  const { context, page, problems } = await openGame(site, {
+    save: saveRecord({ gold: 1000, forge: { power: 4, magnet: 5, growth: 5 } }),
+    viewport: { width: 400, height: 300 },
+  });
 
   // The main menu opens on Play; the ring is the game's own, drawn in gold.
   assert.equal(await focused(page), 'play');
@@ -42,9 +48,9 @@ test('a session played with the keyboard alone', async () => {
   await keys(page, 'Enter');
   assert.equal(await text(page, '#ui h2'), 'The Forge');
   assert.equal(await focused(page), 'menu');
-  await keys(page, 'ArrowDown', 'Enter');
-  assert.equal(await text(page, '#ui .topbar .pill.gold'), '950');
-  assert.equal(await focused(page), 'buy:power');
+  await keys(page, 'ArrowDown', 'ArrowDown', 'Enter');
+  assert.equal(await text(page, '#ui .topbar .pill.gold'), '960');
+  assert.equal(await focused(page), 'buy:health');
   assert.ok(await page.locator('#ui .focus').evaluate((el) => el === document.activeElement));
   await keys(page, 'Escape');
   assert.equal(await focused(page), 'play');
@@ -60,8 +66,9 @@ test('a session played with the keyboard alone', async () => {
   await keys(page, 'Enter');
   assert.equal(await text(page, '#ui .hero-name'), 'Lyra the Ranger');
 
-  // A run, and its first level-up chosen with the arrows and Enter.
-  await keys(page, 'Enter');
+  // The daily run (the same run every time, so its first level comes at the
+  // same moment), and its first level-up chosen with the arrows and Enter.
+  await keys(page, 'ArrowDown', 'Enter');
   assert.ok((await hud(page)).shown);
   await runUntilVisible(page, '#ui .levelup', { limitMs: 60_000 });
   assert.equal(await focused(page), 'choose:0');
@@ -97,7 +104,7 @@ test('a session played with the keyboard alone', async () => {
   assert.equal(await focused(page), 'quit');
   await keys(page, 'Enter');
   await runUntilVisible(page, '#ui .results', { limitMs: 3000, stepMs: 300 });
-  assert.equal(await focused(page), 'play');
+  assert.equal(await focused(page), 'daily', 'Play again');
   await keys(page, 'Escape');
   assert.ok(await page.locator('#ui .screen.menu').isVisible());
   assert.equal(await focused(page), 'play');
