@@ -3,6 +3,7 @@
 // full or blocked.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -15,12 +16,16 @@ class MemoryStorage final : public Storage {
  public:
   std::optional<std::string> read(std::string_view key) override;
   bool write(std::string_view key, std::string_view value) override;
+  void remove(std::string_view key) override;
 
   // Set freely by tests.
   std::map<std::string, std::string, std::less<>> items;
   bool refuseReads = false;   // read() answers nothing, even for a stored key
   bool refuseWrites = false;  // write() returns false and leaves items alone
   int writeAttempts = 0;      // every write() call, refused or not
+  // When set, a write whose key and text together are longer than this is
+  // refused, as a browser refuses one that would exceed its quota.
+  std::size_t maxItemLength = 0;
 };
 
 }  // namespace orvalith::testing

@@ -10,6 +10,7 @@
 #include "platform/test/fake_document.h"
 #include "platform/test/memory_storage.h"
 #include "platform/test/recording_audio.h"
+#include "platform/test/recording_files.h"
 #include "platform/test/recording_graphics.h"
 #include "app/app_controller.h"
 #include "tests/ui/ui_fixture.h"
@@ -35,7 +36,8 @@ struct App {
   ManualTimers timers;
   EnglishEnvironment env;
   RecordingAudio audio;
-  Platform platform{graphics, doc, storage, timers, env, audio};
+  RecordingFiles files;
+  Platform platform{graphics, doc, storage, timers, env, audio, files};
   std::unique_ptr<MusicSynth> ownSynth = std::make_unique<MusicSynth>();
   MusicSynth& synth = *ownSynth;  // handed over to the app, which keeps it alive
   std::unique_ptr<AppController> app;
