@@ -13,6 +13,8 @@
 
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "audio/synth.h"
 #include "platform/front_end.h"
@@ -22,6 +24,7 @@
 #include "render/frame_loop.h"
 #include "render/sprite_atlas.h"
 #include "sim/daily.h"
+#include "sim/replay_recorder.h"
 #include "sim/run.h"
 #include "ui/controls.h"
 #include "ui/screen_actions.h"
@@ -65,6 +68,7 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   Movement movement() override { return controls_.move(); }
   Stick stick() override { return controls_.stick(); }
   void refreshHud(Run& run) override;
+  void frameShown(const ReplayFrame& frame) override { recorder_.frame(frame); }
 
   void startRun(bool daily);
   // Called by the end-of-run timer; works on whatever run is current then.
@@ -78,6 +82,12 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   Screens& screens() { return *screens_; }
   Controls& controls() { return controls_; }
   bool dailyRun() const { return daily_; }
+
+  // The replay of the last run whose rewards were banked (a complete replay
+  // file, see sim/replay_format.h), or empty before the first. Replaced when
+  // the next run is banked; a run left unbanked (back to the menu before its
+  // end delay ran out) leaves it as it was.
+  std::span<const std::uint8_t> lastReplay() const { return lastReplay_; }
 
  private:
   // Forwards one run's events to the interface and to the end-of-run timer.
@@ -107,6 +117,9 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   RunEventsToUi events_{*this};
   std::unique_ptr<Run> run_;
   bool daily_ = false;
+  // Every run is recorded from its start until its rewards are banked.
+  ReplayRecorder recorder_;
+  std::vector<std::uint8_t> lastReplay_;
 };
 
 }  // namespace orvalith

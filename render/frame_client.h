@@ -7,6 +7,7 @@
 #pragma once
 
 #include "render/run_input.h"
+#include "sim/replay_format.h"
 
 namespace orvalith {
 
@@ -33,6 +34,12 @@ class FrameClient {
   // Refresh the heads-up display from the run (Screens::updateHud). Called
   // once per frame that shows a run, paused or not, after the stick overlay.
   virtual void refreshHud(Run& run) = 0;
+
+  // What the frame just did to the run on show: whether it stepped it, with
+  // which dt and movement, and the view size it advanced the view with (the
+  // display it was drawn for). Called once per frame that shows a run, paused
+  // or not, after refreshHud; the replay recorder takes it.
+  virtual void frameShown(const ReplayFrame& frame) { (void)frame; }
 };
 
 }  // namespace orvalith
