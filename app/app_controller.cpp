@@ -166,7 +166,7 @@ void AppController::RunEventsToUi::end(bool win) {
 }
 
 void AppController::RunEventsToUi::revive() {
-  app_.screens_->hud().toast("Second Wind! You are back on your feet.", "heal");
+  app_.screens_->hud().toast(REVIVE_TOAST, "heal");
 }
 
 }  // namespace orvalith

@@ -12,6 +12,7 @@
 namespace orvalith {
 
 class Run;
+struct WatchedFrame;
 
 class FrameClient {
  public:
@@ -40,6 +41,13 @@ class FrameClient {
   // display it was drawn for). Called once per frame that shows a run, paused
   // or not, after refreshHud; the replay recorder takes it.
   virtual void frameShown(const ReplayFrame& frame) { (void)frame; }
+
+  // A replay on show instead of the run: asked first in every frame, it
+  // plays this frame's share of the replay (none while its viewer is paused)
+  // and says what to draw; the frame then draws that, refreshes the HUD from
+  // it and neither steps nor draws the current run. nullptr while no replay
+  // is on show (front ends that play none keep this default).
+  virtual const WatchedFrame* watchedFrame() { return nullptr; }
 };
 
 }  // namespace orvalith

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/watched_view.h"
 #include "sim/run.h"
 #include "sim/sim_math.h"
 
@@ -36,7 +37,10 @@ void FrameLoop::onFrame(double nowMs) {
   lastFrameTime_ = nowMs;
   Canvas2D& ctx = graphics_.context(DISPLAY);
 
-  if (Run* run = client_.currentRun()) {
+  if (const WatchedFrame* watched = client_.watchedFrame()) {
+    drawWatched(renderer_, ctx, display_, backgroundPattern_, *watched);
+    client_.refreshHud(*watched->run);
+  } else if (Run* run = client_.currentRun()) {
     if (!run->paused) {
       const Movement m = client_.movement();
       run->update(dt, m.x, m.y);

@@ -24,6 +24,7 @@ namespace orvalith {
 
 class Document;
 class Environment;
+class ReplayActions;
 class Run;
 class ScreenActions;
 class Synth;
@@ -61,6 +62,10 @@ class Screens {
   // action does nothing more.
   void handle(std::string_view action, std::string_view arg);
 
+  // Where the replay actions go (replay_actions.h); until set they do
+  // nothing. replay must outlive the controller.
+  void setReplayActions(ReplayActions& replay) { replay_ = &replay; }
+
   // --- Changes that span the parts ----------------------------------------
 
   // A run starts: overlay closed, no offers, HUD shown fresh.
@@ -79,7 +84,11 @@ class Screens {
   bool inRun() const { return menus_.inRun(); }
 
  private:
+  // The replay actions; any other name does nothing.
+  void handleReplay(std::string_view action, std::string_view arg);
+
   ScreenActions& act_;
+  ReplayActions* replay_ = nullptr;
   Synth& synth_;
   Overlay overlay_;
   Hud hud_;
