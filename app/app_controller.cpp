@@ -1,6 +1,8 @@
 #include "app/app_controller.h"
 
 #include <cmath>
+
+#include "sim/digest.h"
 #include <string>
 #include <utility>
 
@@ -64,6 +66,7 @@ void AppController::visibilityHidden() { pauseRequest(); }
 void AppController::firstPointerPress() { synth_->unlock(); }
 
 void AppController::persist() {
+  recordSettings();
   storeSave(save_, platform_.storage);
   synth_->setSound(save_.settings.sound);
   synth_->setMusic(save_.settings.music);
@@ -81,18 +84,24 @@ void AppController::choose(int index) {
   // A copy: the run may raise its next list while applying this one, which
   // replaces the screens' current options.
   const UpgradeOffer offer = options.items[static_cast<std::size_t>(index)];
+  recorder_.event(ReplayEvent{ReplayEventKind::Choose, index});
   run_->choose(offer);
 }
 
 void AppController::resume() {
-  if (run_) run_->paused = false;
+  if (!run_) return;
+  recorder_.event(ReplayEvent{ReplayEventKind::Resume});
+  run_->paused = false;
 }
 
 void AppController::quit() {
-  if (run_ && !run_->over) run_->finish(false);
+  if (!run_ || run_->over) return;
+  recorder_.event(ReplayEvent{ReplayEventKind::Quit});
+  run_->finish(false);
 }
 
 void AppController::menu() {
+  recorder_.drop();  // a run left before its rewards were banked has no replay
   run_.reset();
   synth_->stopMusic();
   screens_->showMenu();
@@ -113,6 +122,7 @@ void AppController::startRun(bool daily) {
   cfg.settings = &save_.settings;  // the record's own settings, read live by the run
   // A finished run still on show ("Play again") is simply replaced.
   run_ = std::make_unique<Run>(cfg, events_, *synth_);
+  recorder_.begin(cfg, daily ? key : std::string_view{});
   screens_->showHud(*run_);
   synth_->startMusic();
 
@@ -139,6 +149,8 @@ void AppController::endRun(bool win) {
   outcome.kills = run_->kills;
   outcome.level = run_->level;
   outcome.gold = run_->gold;
+  const std::span<const std::uint8_t> replay = recorder_.finish(digest(*run_));
+  if (!replay.empty()) lastReplay_.assign(replay.begin(), replay.end());
   const RunResults results = applyRunRewards(save_, outcome, daily_, dailyKey(*clock_));
   storeSave(save_, platform_.storage);
   screens_->showResults(results);
@@ -146,8 +158,21 @@ void AppController::endRun(bool win) {
 
 void AppController::pauseRequest() {
   if (!run_ || run_->over || run_->paused) return;
+  recorder_.event(ReplayEvent{ReplayEventKind::Pause});
   run_->paused = true;
   screens_->dialogs().showPause();
+}
+
+void AppController::recordSettings() {
+  // The run reads shake and numbers live; a change during the run is part
+  // of its replay.
+  const Settings& s = save_.settings;
+  if (recorder_.recording() && (s.shake != recorder_.shake() || s.numbers != recorder_.numbers())) {
+    ReplayEvent e{ReplayEventKind::Settings};
+    e.shake = s.shake;
+    e.numbers = s.numbers;
+    recorder_.event(e);
+  }
 }
 
 void AppController::RunEventsToUi::levelUp(const OfferList& offers) {

@@ -104,6 +104,9 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
     AppController& app_;
   };
 
+  // Records a change of the settings the run reads.
+  void recordSettings();
+
   Platform& platform_;
   // Declared before everything that holds a reference to them (the screens,
   // the run).

@@ -41,15 +41,21 @@ void FrameLoop::onFrame(double nowMs) {
     drawWatched(renderer_, ctx, display_, backgroundPattern_, *watched);
     client_.refreshHud(*watched->run);
   } else if (Run* run = client_.currentRun()) {
+    ReplayFrame shown;
     if (!run->paused) {
       const Movement m = client_.movement();
       run->update(dt, m.x, m.y);
+      shown = ReplayFrame{true, dt, m.x, m.y};
     }
     // Drawn also while paused: the camera keeps easing and a frozen shake
     // keeps jittering behind the dialog.
     renderer_.render(*run, ctx, display_, backgroundPattern_);
     drawStickOverlay(ctx, *run);
     client_.refreshHud(*run);
+    shown.screenW = display_.screenW;
+    shown.screenH = display_.screenH;
+    shown.zoom = display_.zoom;
+    client_.frameShown(shown);
   } else {
     backdropTime_ += dt;
     drawBackdrop(ctx);

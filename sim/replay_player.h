@@ -63,6 +63,8 @@ class ReplayPlayer {
   };
 
   void apply(const ReplayEvent& e);
+  // Applies the events after the last frame and marks the replay done.
+  void finishEvents();
 
   const Replay& replay_;
   Settings settings_;  // the run reads these live
