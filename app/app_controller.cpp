@@ -1,10 +1,10 @@
 #include "app/app_controller.h"
 
 #include <cmath>
-
-#include "sim/digest.h"
 #include <string>
 #include <utility>
+
+#include "sim/digest.h"
 
 namespace orvalith {
 
@@ -40,6 +40,9 @@ void AppController::start() {
   screens_.emplace(save_, *this, platform_.document, *synth_, platform_.environment, platform_.timers, atlas_,
                    *clock_);
   screens_->onPauseButton = [this] { pauseRequest(); };
+  viewer_.emplace(platform_.document, screens_->hud(), *synth_, platform_.environment, atlas_);
+  screens_->setReplayActions(*this);
+  updateReplayShelf();
   frameLoop_.start(ground, platform_.timers.nowMs());
   screens_->showMenu();
 }
@@ -48,6 +51,7 @@ void AppController::frame(double nowMs) { frameLoop_.onFrame(nowMs); }
 
 bool AppController::keyDown(std::string_view key, bool repeat) {
   (void)repeat;  // a held key's repeats act like presses
+  if (watchingReplay()) return replayKeyDown(key);
   const bool suppress = controls_.keyDown(key);
   screens_->keyDown(key);
   return suppress;
@@ -55,7 +59,9 @@ bool AppController::keyDown(std::string_view key, bool repeat) {
 
 void AppController::keyUp(std::string_view key) { controls_.keyUp(key); }
 void AppController::blur() { controls_.blur(); }
-bool AppController::pointerDown(int id, double x, double y) { return controls_.pointerDown(id, x, y); }
+bool AppController::pointerDown(int id, double x, double y) {
+  return !watchingReplay() && controls_.pointerDown(id, x, y);
+}
 void AppController::pointerMove(int id, double x, double y) { controls_.pointerMove(id, x, y); }
 void AppController::pointerUp(int id) { controls_.pointerUp(id); }
 void AppController::uiClick(std::string_view act, std::string_view arg, bool disabled) {
@@ -102,6 +108,7 @@ void AppController::quit() {
 
 void AppController::menu() {
   recorder_.drop();  // a run left before its rewards were banked has no replay
+  results_.reset();
   run_.reset();
   synth_->stopMusic();
   screens_->showMenu();
@@ -121,6 +128,7 @@ void AppController::startRun(bool daily) {
   cfg.daily = daily;
   cfg.settings = &save_.settings;  // the record's own settings, read live by the run
   // A finished run still on show ("Play again") is simply replaced.
+  results_.reset();
   run_ = std::make_unique<Run>(cfg, events_, *synth_);
   recorder_.begin(cfg, daily ? key : std::string_view{});
   screens_->showHud(*run_);
@@ -151,12 +159,17 @@ void AppController::endRun(bool win) {
   outcome.gold = run_->gold;
   const std::span<const std::uint8_t> replay = recorder_.finish(digest(*run_));
   if (!replay.empty()) lastReplay_.assign(replay.begin(), replay.end());
-  const RunResults results = applyRunRewards(save_, outcome, daily_, dailyKey(*clock_));
+  RunResults results = applyRunRewards(save_, outcome, daily_, dailyKey(*clock_));
   storeSave(save_, platform_.storage);
+  keepReplay(results);
   screens_->showResults(results);
 }
 
 void AppController::pauseRequest() {
+  if (watchingReplay()) {
+    if (!viewer_->paused()) viewer_->togglePause();
+    return;
+  }
   if (!run_ || run_->over || run_->paused) return;
   recorder_.event(ReplayEvent{ReplayEventKind::Pause});
   run_->paused = true;

@@ -18,6 +18,7 @@
 
 #include "audio/synth.h"
 #include "platform/front_end.h"
+#include "progress/replay_store.h"
 #include "progress/run_rewards.h"
 #include "progress/save_record.h"
 #include "render/frame_client.h"
@@ -27,12 +28,14 @@
 #include "sim/replay_recorder.h"
 #include "sim/run.h"
 #include "ui/controls.h"
+#include "ui/replay_actions.h"
+#include "ui/replay_viewer.h"
 #include "ui/screen_actions.h"
 #include "ui/screens.h"
 
 namespace orvalith {
 
-class AppController final : public FrontEnd, public ScreenActions, public FrameClient {
+class AppController final : public FrontEnd, public ScreenActions, public FrameClient, public ReplayActions {
  public:
   // platform must outlive the controller; the controller owns the sound and
   // the clock (the real ones, or test doubles).
@@ -54,6 +57,10 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   void pauseButton() override;
   void visibilityHidden() override;
   void firstPointerPress() override;
+  // An opened replay is watched; anything else is refused with the reason.
+  // While a run is being played (until it is banked) files are turned away.
+  void fileOpened(std::span<const std::uint8_t> bytes) override;
+  void fileUnreadable() override;
 
   // ScreenActions: what the interface asks for.
   void start(bool daily) override { startRun(daily); }
@@ -69,6 +76,16 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   Stick stick() override { return controls_.stick(); }
   void refreshHud(Run& run) override;
   void frameShown(const ReplayFrame& frame) override { recorder_.frame(frame); }
+  const WatchedFrame* watchedFrame() override { return viewer_ ? viewer_->advance() : nullptr; }
+
+  // ReplayActions: the replay buttons (app/app_replays.cpp).
+  void watchReplay(std::string_view which) override;
+  void exportReplay() override;
+  void importReplay() override;
+  void replaySpeed(int framesPerFrame) override { viewer_->setSpeed(framesPerFrame); }
+  void toggleReplayPause() override { viewer_->togglePause(); }
+  void replayAgain() override { viewer_->again(); }
+  void leaveReplay() override;
 
   void startRun(bool daily);
   // Called by the end-of-run timer; works on whatever run is current then.
@@ -88,6 +105,7 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   // the next run is banked; a run left unbanked (back to the menu before its
   // end delay ran out) leaves it as it was.
   std::span<const std::uint8_t> lastReplay() const { return lastReplay_; }
+  bool watchingReplay() const { return viewer_ && viewer_->watching(); }
 
  private:
   // Forwards one run's events to the interface and to the end-of-run timer.
@@ -123,6 +141,25 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   // Every run is recorded from its start until its rewards are banked.
   ReplayRecorder recorder_;
   std::vector<std::uint8_t> lastReplay_;
+
+  // Replays kept, watched, exported and imported (app/app_replays.cpp).
+  // A run is being played from its start until it is banked.
+  bool runBeingPlayed() const { return run_ && !results_; }
+  // Keeps the banked run's replay (the last, and today's best daily) and
+  // puts its fingerprint on the results.
+  void keepReplay(RunResults& results);
+  void updateReplayShelf();
+  // Starts watching bytes, opened from the screen on show; a refusal is
+  // shown over it (or as a toast while another replay plays).
+  void watchBytes(std::span<const std::uint8_t> bytes);
+  void refuse(std::string_view refusal);
+  bool replayKeyDown(std::string_view key);
+
+  ReplayStore replayStore_{platform_.storage};
+  std::optional<ReplayViewer> viewer_;  // built at start-up, with the screens
+  // The results on show since the last run was banked; none on the menus and
+  // in runs. Leaving a replay opened from them shows them again.
+  std::optional<RunResults> results_;
 };
 
 }  // namespace orvalith

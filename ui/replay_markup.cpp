@@ -1,6 +1,7 @@
 #include "ui/replay_markup.h"
 
 #include "progress/run_rewards.h"
+#include "sim/replay_format.h"
 #include "ui/markup.h"
 
 namespace orvalith {
@@ -38,6 +39,16 @@ std::string resultsReplayBlock(const RunResults& results) {
           "</button><button class=\"btn small\" data-act=\"export-replay\">Export replay</button></div>");
   }
   return h.take();
+}
+
+std::string replayFileName(const ReplayStart& start, std::string_view today) {
+  std::string name = "orvalith-";
+  name += start.daily ? std::string_view(start.dailyKey) : today;
+  if (start.daily) name += "-daily";
+  name += "-";
+  name += start.hero;
+  name += ".orvr";
+  return name;
 }
 
 std::string replayRefusalDialog(std::string_view refusal) {

@@ -7,6 +7,7 @@
 
 namespace orvalith {
 
+struct ReplayStart;
 struct RunResults;
 
 // Which kept replays the menu can offer.
@@ -23,6 +24,9 @@ std::string replayMenuRow(const ReplayShelf& shelf);
 // On the results: the run's fingerprint, and watching and exporting its
 // replay when one was kept.
 std::string resultsReplayBlock(const RunResults& results);
+// The name a replay file is offered under: "orvalith-{today}-{hero}.orvr"
+// for an ordinary run, "orvalith-{day}-daily-{hero}.orvr" for a daily one.
+std::string replayFileName(const ReplayStart& start, std::string_view today);
 // A dialog saying why a file cannot be watched; its button leaves it.
 std::string replayRefusalDialog(std::string_view refusal);
 

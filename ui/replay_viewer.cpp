@@ -7,6 +7,7 @@
 #include "sim/digest.h"
 #include "ui/hud.h"
 #include "ui/markup.h"
+#include "ui/replay_markup.h"
 
 namespace orvalith {
 
@@ -73,6 +74,8 @@ void ReplayViewer::begin() {
   showBar();
   synth_.startMusic();
 }
+
+void ReplayViewer::showRefusal(std::string_view refusal) { overlay_.set(replayRefusalDialog(refusal), "modal"); }
 
 void ReplayViewer::stop() {
   if (!player_) return;

@@ -53,6 +53,9 @@ class ReplayViewer {
   // to the caller, who shows the screen the viewer was opened from.
   void stop();
   bool watching() const { return player_ != nullptr; }
+  // Shows why a file cannot be watched over whatever screen is on show
+  // (while not watching); its button is "replay-leave".
+  void showRefusal(std::string_view refusal);
 
   // One displayed frame: plays speed() recorded frames unless paused or at
   // the end, and returns what to draw; nullptr while not watching.

@@ -12,7 +12,7 @@ std::optional<std::string> MemoryStorage::read(std::string_view key) {
 bool MemoryStorage::write(std::string_view key, std::string_view value) {
   ++writeAttempts;
   if (refuseWrites) return false;
-  if (maxItemLength != 0 && key.size() + value.size() > maxItemLength) return false;
+  if (!refusedPrefix.empty() && key.starts_with(refusedPrefix)) return false;
   items.insert_or_assign(std::string(key), std::string(value));
   return true;
 }

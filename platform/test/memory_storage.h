@@ -3,7 +3,6 @@
 // full or blocked.
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -23,9 +22,9 @@ class MemoryStorage final : public Storage {
   bool refuseReads = false;   // read() answers nothing, even for a stored key
   bool refuseWrites = false;  // write() returns false and leaves items alone
   int writeAttempts = 0;      // every write() call, refused or not
-  // When set, a write whose key and text together are longer than this is
-  // refused, as a browser refuses one that would exceed its quota.
-  std::size_t maxItemLength = 0;
+  // When set, writes to keys that start with it are refused, as a full
+  // storage refuses a text too long for the room left.
+  std::string refusedPrefix;
 };
 
 }  // namespace orvalith::testing

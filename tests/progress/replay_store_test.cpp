@@ -36,7 +36,7 @@ TEST(ReplayStore, AReplayThatDoesNotFitIsDroppedWithTheOneBefore) {
   ASSERT_TRUE(store.storeLast(bytes(30, 1)));
   ASSERT_TRUE(store.storeDaily("2030-01-02", bytes(30, 2)));
 
-  storage.maxItemLength = 60;  // room for the save, not for the next replays
+  storage.refusedPrefix = "orvalith.replay.";  // room for the save, not for the next replays
   EXPECT_FALSE(store.storeLast(bytes(300, 3)));
   EXPECT_FALSE(store.last().has_value());
   EXPECT_FALSE(store.storeDaily("2030-01-02", bytes(300, 4)));
