@@ -4,8 +4,9 @@ namespace orvalith {
 
 namespace {
 
-// Room for a long run played with the keyboard before the buffer must grow.
-constexpr std::size_t INITIAL_BYTES = 64 * 1024;
+// Room for a ten-minute run played with the keyboard, or several minutes with
+// the stick, before the buffer must grow.
+constexpr std::size_t INITIAL_BYTES = 256 * 1024;
 
 }  // namespace
 

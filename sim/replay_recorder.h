@@ -6,7 +6,7 @@
 // finishes the recording when it banks the run's rewards (or drops it when
 // the run is left unbanked). Nothing here allocates per frame once the buffer
 // has grown past the replay's size; the buffer starts large enough for a
-// long run played with the keyboard.
+// ten-minute run played with the keyboard and several minutes with the stick.
 #pragma once
 
 #include <cstdint>

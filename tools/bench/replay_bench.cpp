@@ -1,0 +1,272 @@
+// What replays cost: the bytes of ten minutes of play, what recording costs a
+// frame, and how long the simulator takes to verify a ten-minute run.
+//
+//   build/tools/bench/orvalith-bench-replay
+//
+// Sizes come from synthetic input of ten minutes, frame by frame as the page
+// produces it:
+//  - time stamps of a 60 Hz or 144 Hz display: the refresh period plus a few
+//    microseconds of jitter, coarsened the way browsers coarsen them (100 us
+//    in Chrome's pages, 1 ms in Firefox and WebKit, 5 us where the page is
+//    cross-origin isolated), then dt = min(1/30 s, difference) as the frame
+//    loop computes it;
+//  - keyboard: the eight directions and standing still, a change every 0.3 to
+//    2 s;
+//  - stick: a pointer held 90% of the time and dragged along a wandering path
+//    (touch positions at 120 Hz, quantized to the 1/3 pixel of a 3x screen,
+//    turned into movement by the controls' own arithmetic, the centre pulled
+//    along past its pull distance);
+//  - both: a level-up every 15 s answered after 1.5 s of dialog, a pause of
+//    5 s every 3 minutes.
+// The verification figure records a real run of ten minutes (the kite bot's
+// movement with 60 Hz frame steps), then times decoding it and playing it
+// with the replay player, as orvalith-sim --replay does.
+#include <algorithm>
+#include <ctime>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "sim/digest.h"
+#include "sim/replay_player.h"
+#include "sim/replay_recorder.h"
+#include "sim/run.h"
+#include "sim/view.h"
+#include "tools/sim_cli/bots.h"
+
+namespace {
+
+using namespace orvalith;
+
+// CPU time of this thread, in seconds: unlike the wall clock it does not run
+// on while the thread waits for a core on a shared machine.
+double threadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+constexpr double MINUTES = 10;
+
+// A small deterministic source for the synthetic input.
+struct Noise {
+  std::uint64_t s = 0x9e3779b97f4a7c15ull;
+  double next() {  // 0 .. 1
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return static_cast<double>(s >> 11) / 9007199254740992.0;
+  }
+};
+
+enum class Input { Keyboard, Stick };
+
+// The stick as the controls keep it (ui/controls.cpp), for realistic doubles.
+struct StickModel {
+  static constexpr double RADIUS = 56, DEAD_ZONE = 6, PULL = 1.6 * RADIUS;
+  bool active = false;
+  double ox = 0, oy = 0, x = 0, y = 0;
+  void move(double px, double py) {
+    x = px;
+    y = py;
+    const double dx = x - ox, dy = y - oy;
+    const double d = std::sqrt(dx * dx + dy * dy);
+    if (d > PULL) {
+      const double k = (d - PULL) / d;
+      ox += dx * k;
+      oy += dy * k;
+    }
+  }
+  void movement(double& mx, double& my) const {
+    mx = my = 0;
+    if (!active) return;
+    const double dx = x - ox, dy = y - oy;
+    const double d = std::sqrt(dx * dx + dy * dy);
+    if (d < DEAD_ZONE) return;
+    const double m = std::min(1.0, d / RADIUS);
+    mx = dx / d * m;
+    my = dy / d * m;
+  }
+};
+
+struct Synthetic {
+  std::vector<ReplayFrame> frames;
+  std::vector<std::size_t> eventBefore;  // frame indices that a Choose or Pause/Resume precedes
+};
+
+Synthetic synthesize(double hz, double resolutionUs, Input input) {
+  Synthetic out;
+  Noise noise;
+  const double periodUs = 1e6 / hz;
+  const double s = std::sqrt(0.5);
+  const double dirs[9][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {s, s}, {s, -s}, {-s, s}, {-s, -s}};
+  int dir = 1;
+  double nextKeyChange = 0.5;
+  StickModel stick;
+  double fingerX = 400, fingerY = 500, heading = 0, nextTouch = 0;
+  double lastMs = 0;
+  bool first = true;
+  double paused = 0;  // seconds of dialog left
+  double nextLevelUp = 15, nextPause = 180;
+  const std::size_t frames = static_cast<std::size_t>(MINUTES * 60 * hz);
+  out.frames.reserve(frames);
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / hz;
+    const double stampUs = 5e6 + static_cast<double>(i) * periodUs + (noise.next() - 0.5) * 8;
+    const double nowMs = std::floor(stampUs / resolutionUs) * resolutionUs / 1000;
+    const double dt = first ? 1.0 / hz : std::min(1.0 / 30, (nowMs - lastMs) / 1000);
+    lastMs = nowMs;
+    first = false;
+
+    if (t >= nextLevelUp) {
+      paused = 1.5;
+      nextLevelUp += 15;
+      out.eventBefore.push_back(i);
+    }
+    if (t >= nextPause) {
+      paused = 5;
+      nextPause += 180;
+      out.eventBefore.push_back(i);
+    }
+    ReplayFrame f{paused <= 0, dt, 0, 0, 390, 844, 1.7};
+    if (paused > 0) paused -= 1 / hz;
+
+    if (input == Input::Keyboard) {
+      if (t >= nextKeyChange) {
+        dir = static_cast<int>(noise.next() * 9);
+        nextKeyChange = t + 0.3 + 1.7 * noise.next();
+      }
+      f.mx = dirs[dir][0];
+      f.my = dirs[dir][1];
+    } else {
+      // Lifted 10% of the time, in short spells.
+      const bool down = std::fmod(t, 20) < 18;
+      if (down && !stick.active) {
+        stick = StickModel{true, fingerX, fingerY, fingerX, fingerY};
+      }
+      stick.active = down;
+      while (down && t >= nextTouch) {
+        nextTouch += 1.0 / 120;
+        heading += (noise.next() - 0.5) * 0.6;
+        const double speed = 40 + 160 * noise.next();  // CSS px per second
+        fingerX += std::cos(heading) * speed / 120;
+        fingerY += std::sin(heading) * speed / 120;
+        stick.move(std::round(fingerX * 3) / 3, std::round(fingerY * 3) / 3);
+      }
+      if (!down) nextTouch = t;
+      stick.movement(f.mx, f.my);
+    }
+    out.frames.push_back(f);
+  }
+  return out;
+}
+
+RunConfig benchConfig(const Settings& settings) {
+  RunConfig cfg;
+  cfg.seed = 4242;
+  cfg.settings = &settings;
+  return cfg;
+}
+
+// Encodes the synthetic frames; returns the bytes and the recorder's time per
+// frame in nanoseconds.
+std::size_t encode(const Synthetic& in, double& nsPerFrame) {
+  Settings settings;
+  ReplayRecorder recorder;
+  recorder.begin(benchConfig(settings), "");
+  std::size_t nextEvent = 0;
+  bool pausedByUs = false;
+  const double start = threadSeconds();
+  for (std::size_t i = 0; i < in.frames.size(); ++i) {
+    if (nextEvent < in.eventBefore.size() && in.eventBefore[nextEvent] == i) {
+      ++nextEvent;
+      recorder.event(ReplayEvent{pausedByUs ? ReplayEventKind::Resume : ReplayEventKind::Choose, 1});
+      pausedByUs = !pausedByUs;
+    }
+    recorder.frame(in.frames[i]);
+  }
+  nsPerFrame = (threadSeconds() - start) * 1e9 / static_cast<double>(in.frames.size());
+  return recorder.finish(0).size();
+}
+
+// A recorded ten-minute run of the kite bot (it may end earlier if the hero
+// falls); returns the file.
+std::vector<std::uint8_t> recordKiteRun(double& reachedT) {
+  struct Offers final : RunEvents {
+    OfferList latest;
+    void levelUp(const OfferList& o) override { latest = o; }
+  } events;
+  Settings settings;
+  RunConfig cfg = benchConfig(settings);
+  cfg.hero = &heroById("brann");
+  cfg.forge = {5, 5, 5, 5, 5, 5, 1};
+  Run run(cfg, events);
+  ReplayRecorder recorder;
+  recorder.begin(cfg, "");
+  const simcli::KiteBot bot;
+  Noise noise;
+  while (!run.over && run.t < MINUTES * 60) {
+    const double dt = (16666.7 + (noise.next() - 0.5) * 8) / 1e6;
+    ReplayFrame f{!run.paused, dt, 0, 0, 1280, 720, 1.64};
+    if (f.stepped) {
+      const simcli::Move m = bot.move(run);
+      f.mx = m.x;
+      f.my = m.y;
+      run.update(f.dt, f.mx, f.my);
+    }
+    advanceView(run, f.screenW, f.screenH, f.zoom);
+    recorder.frame(f);
+    while (run.paused && run.pendingLevels > 0) {
+      const int at = bot.pick(run, events.latest);
+      recorder.event(ReplayEvent{ReplayEventKind::Choose, at});
+      const UpgradeOffer offer = events.latest.items[static_cast<std::size_t>(at)];
+      run.choose(offer);
+    }
+  }
+  reachedT = run.t;
+  const auto bytes = recorder.finish(digest(run));
+  return {bytes.begin(), bytes.end()};
+}
+
+}  // namespace
+
+int main() {
+  std::printf("Replay size for %.0f minutes of play (bytes per minute, whole file)\n", MINUTES);
+  std::printf("%-9s %-7s %-11s %12s %12s %14s\n", "input", "display", "stamps", "B/min", "10:00 file", "record ns/frame (CPU)");
+  struct Resolution {
+    const char* name;
+    double us;
+  };
+  for (Input input : {Input::Keyboard, Input::Stick}) {
+    for (double hz : {60.0, 144.0}) {
+      for (Resolution r : {Resolution{"100 us", 100}, Resolution{"1 ms", 1000}, Resolution{"5 us", 5}}) {
+        const Synthetic s = synthesize(hz, r.us, input);
+        double ns = 0;
+        const std::size_t bytes = encode(s, ns);
+        std::printf("%-9s %-7s %-11s %12.0f %12zu %14.1f\n", input == Input::Keyboard ? "keyboard" : "stick",
+                    hz == 60 ? "60 Hz" : "144 Hz", r.name, static_cast<double>(bytes) / MINUTES, bytes, ns);
+      }
+    }
+  }
+
+  double reachedT = 0;
+  const std::vector<std::uint8_t> file = recordKiteRun(reachedT);
+  const double start = threadSeconds();
+  Replay replay;
+  std::string error;
+  if (!decodeReplay(file, replay, error)) {
+    std::printf("the recorded run does not decode: %s\n", error.c_str());
+    return 1;
+  }
+  const double decoded = threadSeconds();
+  ReplayPlayer player(replay);
+  player.playToEnd();
+  const double played = threadSeconds();
+  const bool same = digest(player.run()) == replay.digest;
+  std::printf("\nVerifying a recorded run of %.1f s (%llu frames, %zu bytes), CPU time: decode %.1f ms, play %.0f ms, %s\n",
+              reachedT, static_cast<unsigned long long>(replay.frameCount), file.size(), (decoded - start) * 1e3,
+              (played - decoded) * 1e3, same ? "digest reached" : "DIGEST DIFFERS");
+  return same ? 0 : 1;
+}
