@@ -68,7 +68,7 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   Movement movement() override { return controls_.move(); }
   Stick stick() override { return controls_.stick(); }
   void refreshHud(Run& run) override;
-  void frameShown(const ReplayFrame& frame) override { recorder_.frame(frame); }
+  void frameShown(const ReplayFrame& frame) override;
 
   void startRun(bool daily);
   // Called by the end-of-run timer; works on whatever run is current then.

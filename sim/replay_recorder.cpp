@@ -21,8 +21,8 @@ void ReplayRecorder::begin(const RunConfig& cfg, std::string_view dailyKey) {
   recording_ = true;
 }
 
-void ReplayRecorder::frame(const ReplayFrame& f) {
-  if (recording_) stream_.frame(f);
+void ReplayRecorder::frame(const ReplayFrame& f, const StickPose* stick) {
+  if (recording_) stream_.frame(f, stick);
 }
 
 void ReplayRecorder::event(const ReplayEvent& e) {

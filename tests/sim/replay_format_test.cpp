@@ -23,6 +23,8 @@ struct Entry {
   bool isFrame = true;
   ReplayFrame frame;
   ReplayEvent event;
+  bool hasStick = false;  // the stick the controls held for the frame
+  StickPose stick;
 };
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -31,9 +33,9 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 std::vector<Entry> everyKindOfEntry() {
   std::vector<Entry> out;
   auto frame = [&](bool stepped, double dt, double mx, double my, double w = 1280, double h = 720, double z = 1.5) {
-    out.push_back(Entry{true, ReplayFrame{stepped, dt, mx, my, w, h, z}, {}});
+    out.push_back(Entry{true, ReplayFrame{stepped, dt, mx, my, w, h, z}, {}, false, {}});
   };
-  auto event = [&](ReplayEvent e) { out.push_back(Entry{false, {}, e}); };
+  auto event = [&](ReplayEvent e) { out.push_back(Entry{false, {}, e, false, {}}); };
   const double s = std::sqrt(0.5);
   event(ReplayEvent{ReplayEventKind::Settings, 0, false, true});  // before the first frame
   frame(false, 0, 0, 0);                                            // a paused first frame
@@ -53,6 +55,33 @@ std::vector<Entry> everyKindOfEntry() {
   frame(true, 1.0 / 60, std::cos(-3.2), std::sin(-3.2));
   // Jittered steps: more distinct values than the recent list holds, the cap,
   // a negative step and 0; then old ones again.
+  // A stick as the controls move it: pressed, steered inside its rim, dragged
+  // past it (the centre pulled along), moved twice before one frame (a
+  // centre no single pull gives), at positions that are single-precision
+  // values and at ones that are not, in the dead zone, and overruled by keys.
+  StickPose pose;
+  auto stickFrame = [&](double x, double y, bool keysWin = false) {
+    pose.x = x;
+    pose.y = y;
+    pullStickCentre(pose);
+    double mx = 0, my = 0;
+    stickMovement(pose, mx, my);
+    if (keysWin) mx = 1, my = 0;
+    frame(true, 1.0 / 60, mx, my);
+    out.back().hasStick = true;
+    out.back().stick = pose;
+  };
+  pose = StickPose{300.25f, 401.5f, 300.25f, 401.5f};
+  stickFrame(300.25f, 401.5f);  // the press: the dead zone
+  for (int i = 1; i <= 30; ++i) stickFrame(static_cast<float>(300.25 + 40 * std::cos(i * 0.3)), 401.5f + 0.125f * i);
+  for (int i = 1; i <= 30; ++i) stickFrame(static_cast<float>(300.25 + 7.3 * i), static_cast<float>(401.5 - 2.9 * i));
+  pose.x = 900;
+  pullStickCentre(pose);
+  stickFrame(950.5, 100.5);
+  for (int i = 1; i <= 10; ++i) stickFrame(950.5 + i / 3.0, 100.5 - i / 7.0);
+  stickFrame(940, 90, true);
+  pose = StickPose{12.5, 700.75, 12.5, 700.75};  // pressed again elsewhere
+  stickFrame(40.5f, 690.25f);
   for (int i = 0; i < 20; ++i) frame(true, (16.6 + i * 0.013) / 1000, 0.25, 0.5);
   for (double dt : {1.0 / 30, -0.001, 0.0, 16.6 / 1000, 16.613 / 1000}) frame(true, dt, 0.25, 0.5);
   for (int i = 0; i < 70; ++i) frame(true, 16.613 / 1000, 0.25, 0.5);  // identical frames
@@ -81,7 +110,7 @@ TEST(ReplayFormat, EveryFrameAndEventReadsBackBitForBit) {
   std::uint64_t frames = 0;
   for (const Entry& e : entries) {
     if (e.isFrame) {
-      recorder.frame(e.frame);
+      recorder.frame(e.frame, e.hasStick ? &e.stick : nullptr);
       ++frames;
     } else {
       recorder.event(e.event);

@@ -12,10 +12,13 @@
 //    loop computes it;
 //  - keyboard: the eight directions and standing still, a change every 0.3 to
 //    2 s;
-//  - stick: a pointer held 90% of the time and dragged along a wandering path
-//    (touch positions at 120 Hz, quantized to the 1/3 pixel of a 3x screen,
-//    turned into movement by the controls' own arithmetic, the centre pulled
-//    along past its pull distance);
+//  - stick: a pointer held 90% of the time (lifted for 2 s every 20 s) and
+//    moved at every frame, as browsers deliver pointer moves once per frame;
+//    positions are single-precision CSS pixels from sub-pixel device pixels
+//    of a 2.625x phone screen, the stick's own arithmetic (sim/stick.h) gives
+//    the movement. Two ways of steering: "dragged", the thumb wandering across
+//    the screen with the centre pulled along behind it, and "inside", the
+//    thumb circling within the stick's rim at a varying distance;
 //  - both: a level-up every 15 s answered after 1.5 s of dialog, a pause of
 //    5 s every 3 minutes.
 // The verification figure records a real run of ten minutes (the kite bot's
@@ -33,6 +36,7 @@
 #include "sim/replay_player.h"
 #include "sim/replay_recorder.h"
 #include "sim/run.h"
+#include "sim/stick.h"
 #include "sim/view.h"
 #include "tools/sim_cli/bots.h"
 
@@ -61,40 +65,21 @@ struct Noise {
   }
 };
 
-enum class Input { Keyboard, Stick };
-
-// The stick as the controls keep it (ui/controls.cpp), for realistic doubles.
-struct StickModel {
-  static constexpr double RADIUS = 56, DEAD_ZONE = 6, PULL = 1.6 * RADIUS;
-  bool active = false;
-  double ox = 0, oy = 0, x = 0, y = 0;
-  void move(double px, double py) {
-    x = px;
-    y = py;
-    const double dx = x - ox, dy = y - oy;
-    const double d = std::sqrt(dx * dx + dy * dy);
-    if (d > PULL) {
-      const double k = (d - PULL) / d;
-      ox += dx * k;
-      oy += dy * k;
-    }
-  }
-  void movement(double& mx, double& my) const {
-    mx = my = 0;
-    if (!active) return;
-    const double dx = x - ox, dy = y - oy;
-    const double d = std::sqrt(dx * dx + dy * dy);
-    if (d < DEAD_ZONE) return;
-    const double m = std::min(1.0, d / RADIUS);
-    mx = dx / d * m;
-    my = dy / d * m;
-  }
-};
+enum class Input { Keyboard, StickDragged, StickInside };
 
 struct Synthetic {
   std::vector<ReplayFrame> frames;
+  std::vector<StickPose> sticks;  // per frame; x is NaN while no stick is held
   std::vector<std::size_t> eventBefore;  // frame indices that a Choose or Pause/Resume precedes
 };
+
+// A CSS-pixel coordinate as the browser reports it: device pixels with a
+// sub-pixel fraction, divided by the screen's ratio, in single precision.
+double pointerCoord(double css) {
+  constexpr double RATIO = 2.625;
+  const double device = std::round(css * RATIO * 256) / 256;
+  return static_cast<double>(static_cast<float>(device / RATIO));
+}
 
 Synthetic synthesize(double hz, double resolutionUs, Input input) {
   Synthetic out;
@@ -104,14 +89,16 @@ Synthetic synthesize(double hz, double resolutionUs, Input input) {
   const double dirs[9][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {s, s}, {s, -s}, {-s, s}, {-s, -s}};
   int dir = 1;
   double nextKeyChange = 0.5;
-  StickModel stick;
-  double fingerX = 400, fingerY = 500, heading = 0, nextTouch = 0;
+  StickPose stick;
+  bool held = false;
+  double fingerX = 200, fingerY = 500, heading = 0, circle = 0;
   double lastMs = 0;
   bool first = true;
   double paused = 0;  // seconds of dialog left
   double nextLevelUp = 15, nextPause = 180;
   const std::size_t frames = static_cast<std::size_t>(MINUTES * 60 * hz);
   out.frames.reserve(frames);
+  out.sticks.reserve(frames);
   for (std::size_t i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / hz;
     const double stampUs = 5e6 + static_cast<double>(i) * periodUs + (noise.next() - 0.5) * 8;
@@ -141,24 +128,32 @@ Synthetic synthesize(double hz, double resolutionUs, Input input) {
       f.mx = dirs[dir][0];
       f.my = dirs[dir][1];
     } else {
-      // Lifted 10% of the time, in short spells.
       const bool down = std::fmod(t, 20) < 18;
-      if (down && !stick.active) {
-        stick = StickModel{true, fingerX, fingerY, fingerX, fingerY};
+      if (down && !held) {
+        const double x = pointerCoord(fingerX), y = pointerCoord(fingerY);
+        stick = StickPose{x, y, x, y};
       }
-      stick.active = down;
-      while (down && t >= nextTouch) {
-        nextTouch += 1.0 / 120;
-        heading += (noise.next() - 0.5) * 0.6;
+      held = down;
+      if (down) {
+        heading += (noise.next() - 0.5) * 0.3;
         const double speed = 40 + 160 * noise.next();  // CSS px per second
-        fingerX += std::cos(heading) * speed / 120;
-        fingerY += std::sin(heading) * speed / 120;
-        stick.move(std::round(fingerX * 3) / 3, std::round(fingerY * 3) / 3);
+        if (input == Input::StickDragged) {
+          fingerX = std::clamp(fingerX + std::cos(heading) * speed / hz, 20.0, 370.0);
+          fingerY = std::clamp(fingerY + std::sin(heading) * speed / hz, 20.0, 820.0);
+          stick.x = pointerCoord(fingerX);
+          stick.y = pointerCoord(fingerY);
+        } else {
+          circle += speed / hz / 40;
+          const double reach = 30 + 25 * std::sin(t * 0.7) + 4 * noise.next();
+          stick.x = pointerCoord(stick.ox + reach * std::cos(circle));
+          stick.y = pointerCoord(stick.oy + reach * std::sin(circle));
+        }
+        pullStickCentre(stick);
+        stickMovement(stick, f.mx, f.my);
       }
-      if (!down) nextTouch = t;
-      stick.movement(f.mx, f.my);
     }
     out.frames.push_back(f);
+    out.sticks.push_back(held ? stick : StickPose{0, 0, std::nan(""), 0});
   }
   return out;
 }
@@ -185,7 +180,8 @@ std::size_t encode(const Synthetic& in, double& nsPerFrame) {
       recorder.event(ReplayEvent{pausedByUs ? ReplayEventKind::Resume : ReplayEventKind::Choose, 1});
       pausedByUs = !pausedByUs;
     }
-    recorder.frame(in.frames[i]);
+    const StickPose& stick = in.sticks[i];
+    recorder.frame(in.frames[i], std::isnan(stick.x) ? nullptr : &stick);
   }
   nsPerFrame = (threadSeconds() - start) * 1e9 / static_cast<double>(in.frames.size());
   return recorder.finish(0).size();
@@ -239,13 +235,16 @@ int main() {
     const char* name;
     double us;
   };
-  for (Input input : {Input::Keyboard, Input::Stick}) {
+  for (Input input : {Input::Keyboard, Input::StickDragged, Input::StickInside}) {
     for (double hz : {60.0, 144.0}) {
       for (Resolution r : {Resolution{"100 us", 100}, Resolution{"1 ms", 1000}, Resolution{"5 us", 5}}) {
         const Synthetic s = synthesize(hz, r.us, input);
         double ns = 0;
         const std::size_t bytes = encode(s, ns);
-        std::printf("%-9s %-7s %-11s %12.0f %12zu %14.1f\n", input == Input::Keyboard ? "keyboard" : "stick",
+        const char* name = input == Input::Keyboard       ? "keyboard"
+                           : input == Input::StickDragged ? "dragged"
+                                                          : "inside";
+        std::printf("%-9s %-7s %-11s %12.0f %12zu %14.1f\n", name,
                     hz == 60 ? "60 Hz" : "144 Hz", r.name, static_cast<double>(bytes) / MINUTES, bytes, ns);
       }
     }
