@@ -1,5 +1,6 @@
 #include "sim/replay_stream.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -54,6 +55,15 @@ double singleOfKey(std::int64_t key) {
   return static_cast<double>(std::bit_cast<float>(u));
 }
 
+// Where a stick coordinate is expected, as a single-precision key: moving on
+// as it moved in the frame before, when the two stick frames before are
+// known, else where it was. ref (and before, when used) are single values.
+std::int64_t expectedKey(double ref, double before, bool moving) {
+  const std::int64_t k = singleKey(ref);
+  if (!moving || !isSingle(before)) return k;
+  return std::clamp<std::int64_t>(2 * k - singleKey(before), 0, 0xffffffffll);
+}
+
 std::uint64_t zigzag(std::int64_t v) {
   return v >= 0 ? static_cast<std::uint64_t>(v) * 2 : (static_cast<std::uint64_t>(-(v + 1)) * 2) + 1;
 }
@@ -78,6 +88,12 @@ void ReplayStreamModel::useDt(int i, double v) {
   }
   for (; i > 0; --i) dts[i] = dts[i - 1];
   dts[0] = v;
+}
+
+void ReplayStreamModel::useStick(const StickPose& p) {
+  stickBefore = stick;
+  stick = p;
+  stickFrames = std::min(stickFrames + 1, 2);
 }
 
 int ReplayStreamModel::findMove(double x, double y) const {
@@ -168,10 +184,10 @@ void ReplayStreamWriter::putWide(std::uint64_t v) {
   }
 }
 
-void ReplayStreamWriter::putCoord(double v, double ref) {
+void ReplayStreamWriter::putCoord(double v, double ref, double before) {
   if (isSingle(v) && isSingle(ref)) {
     put(0, 1);
-    putWide(zigzag(singleKey(v) - singleKey(ref)));
+    putWide(zigzag(singleKey(v) - expectedKey(ref, before, model_.stickFrames >= 2)));
   } else {
     put(1, 1);
     putDouble(v, ref);
@@ -208,8 +224,8 @@ void ReplayStreamWriter::putMove(double x, double y, const StickPose* stick) {
     stickMovement(*stick, sx, sy);
     if (sameBits(sx, x) && sameBits(sy, y)) {
       put(0b10, 2);
-      putCoord(stick->x, model_.stick.x);
-      putCoord(stick->y, model_.stick.y);
+      putCoord(stick->x, model_.stick.x, model_.stickBefore.x);
+      putCoord(stick->y, model_.stick.y, model_.stickBefore.y);
       StickPose pulled{model_.stick.ox, model_.stick.oy, stick->x, stick->y};
       pullStickCentre(pulled);
       if (sameBits(pulled.ox, stick->ox) && sameBits(pulled.oy, stick->oy)) {
@@ -221,7 +237,7 @@ void ReplayStreamWriter::putMove(double x, double y, const StickPose* stick) {
         putDouble(stick->ox, model_.stick.ox);
         putDouble(stick->oy, model_.stick.oy);
       }
-      model_.stick = *stick;
+      model_.useStick(*stick);
       model_.useMove(-1, x, y);
       return;
     }
@@ -368,13 +384,13 @@ bool ReplayStreamReader::getWide(std::uint64_t& v) {
   return true;
 }
 
-bool ReplayStreamReader::getCoord(double ref, double& v) {
+bool ReplayStreamReader::getCoord(double ref, double before, double& v) {
   std::uint64_t plain = 0;
   if (!get(1, plain)) return false;
   if (plain != 0) return getDouble(ref, v);
   std::uint64_t z = 0;
   if (!getWide(z) || !isSingle(ref) || z > (std::uint64_t{1} << 34)) return false;
-  const std::int64_t key = singleKey(ref) + unzigzag(z);
+  const std::int64_t key = expectedKey(ref, before, model_.stickFrames >= 2) + unzigzag(z);
   if (key < 0 || key > 0xffffffffll) return false;
   v = singleOfKey(key);
   return true;
@@ -398,7 +414,9 @@ const char* ReplayStreamReader::getMove(ReplayFrame& f) {
   if (code == 0) {
     // The stick.
     StickPose p{model_.stick.ox, model_.stick.oy, 0, 0};
-    if (!getCoord(model_.stick.x, p.x) || !getCoord(model_.stick.y, p.y)) return "a stick position is malformed";
+    if (!getCoord(model_.stick.x, model_.stickBefore.x, p.x) || !getCoord(model_.stick.y, model_.stickBefore.y, p.y)) {
+      return "a stick position is malformed";
+    }
     if (!stickCoord(p.x) || !stickCoord(p.y)) return "a stick position is out of range";
     std::uint64_t centre = 0;
     if (!get(1, centre)) return TRUNCATED;
@@ -415,7 +433,7 @@ const char* ReplayStreamReader::getMove(ReplayFrame& f) {
     }
     if (!stickPoseOk(p)) return "a stick position is out of range";
     stickMovement(p, f.mx, f.my);
-    model_.stick = p;
+    model_.useStick(p);
   } else {
     std::uint64_t unit = 0;
     if (!get(1, unit)) return TRUNCATED;

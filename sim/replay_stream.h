@@ -10,8 +10,10 @@
 //
 // Keyboard movements come from the recent list. A stick's movement is a pair
 // of doubles with full mantissas, so it is stored as what made it: the
-// pointer's position (as a difference of single-precision values when the
-// browser's coordinates are such, which they usually are) and the centre
+// pointer's position (as its distance, in single-precision steps, from where
+// it would be had it moved on as in the frame before, when the browser's
+// coordinates are single-precision values, which they usually are) and the
+// centre
 // (usually where the stick's own pull puts it), from which the stick's
 // arithmetic (sim/stick.h) gives the movement back bit for bit. Any other
 // movement is stored plainly; one of length 1 as one component and a few bits
@@ -53,7 +55,9 @@ struct ReplayStreamModel {
   int dtCount = 0;
   double moveX[MOVE_SLOTS] = {}, moveY[MOVE_SLOTS] = {};  // most recent first
   int moveCount = 0;
-  StickPose stick;  // the last stick stored
+  StickPose stick;        // the last stick stored
+  StickPose stickBefore;  // the one before it
+  int stickFrames = 0;    // sticks stored, counted up to 2
 
   // Where v sits in the dt list, or -1.
   int findDt(double v) const;
@@ -61,6 +65,7 @@ struct ReplayStreamModel {
   void useDt(int i, double v);
   int findMove(double x, double y) const;
   void useMove(int i, double x, double y);
+  void useStick(const StickPose& p);
 };
 
 // Appends the stream to a byte buffer. No allocation while the buffer has
@@ -83,7 +88,8 @@ class ReplayStreamWriter {
   void putGamma(std::uint64_t v);       // v >= 1
   void putWide(std::uint64_t v);        // any v: its width, then its bits
   void putDouble(double v, double ref);
-  void putCoord(double v, double ref);
+  // A stick coordinate, after ref and before in the last two stick frames.
+  void putCoord(double v, double ref, double before);
   void putDt(double dt);
   void putMove(double x, double y, const StickPose* stick);
   void flushRepeats();
@@ -117,7 +123,7 @@ class ReplayStreamReader {
   bool getGamma(std::uint64_t& v);
   bool getWide(std::uint64_t& v);
   bool getDouble(double ref, double& v);
-  bool getCoord(double ref, double& v);
+  bool getCoord(double ref, double before, double& v);
   // The movement code; a text when it is malformed.
   const char* getMove(ReplayFrame& f);
   Item fail(const char* why);

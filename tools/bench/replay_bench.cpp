@@ -16,9 +16,11 @@
 //    moved at every frame, as browsers deliver pointer moves once per frame;
 //    positions are single-precision CSS pixels from sub-pixel device pixels
 //    of a 2.625x phone screen, the stick's own arithmetic (sim/stick.h) gives
-//    the movement. Two ways of steering: "dragged", the thumb wandering across
-//    the screen with the centre pulled along behind it, and "inside", the
-//    thumb circling within the stick's rim at a varying distance;
+//    the movement. The thumb turns and changes pace smoothly, and the screen
+//    adds up to 0.05 px of noise to every position. Two ways of steering:
+//    "dragged", the thumb wandering across the screen with the centre pulled
+//    along behind it, and "inside", the thumb circling within the stick's rim
+//    at a varying distance;
 //  - both: a level-up every 15 s answered after 1.5 s of dialog, a pause of
 //    5 s every 3 minutes.
 // The verification figure records a real run of ten minutes (the kite bot's
@@ -91,7 +93,7 @@ Synthetic synthesize(double hz, double resolutionUs, Input input) {
   double nextKeyChange = 0.5;
   StickPose stick;
   bool held = false;
-  double fingerX = 200, fingerY = 500, heading = 0, circle = 0;
+  double fingerX = 200, fingerY = 500, heading = 0, turn = 0, speed = 120, circle = 0;
   double lastMs = 0;
   bool first = true;
   double paused = 0;  // seconds of dialog left
@@ -135,18 +137,23 @@ Synthetic synthesize(double hz, double resolutionUs, Input input) {
       }
       held = down;
       if (down) {
-        heading += (noise.next() - 0.5) * 0.3;
-        const double speed = 40 + 160 * noise.next();  // CSS px per second
+        // A thumb turns and changes pace smoothly (rates that wander back to
+        // their means), and the screen adds up to 0.05 px of noise.
+        turn += ((noise.next() - 0.5) * 16 - turn) / hz;                   // rad/s
+        speed += ((noise.next() - 0.5) * 800 - (speed - 120) * 2) / hz;  // CSS px/s
+        speed = std::clamp(speed, 20.0, 240.0);
+        heading += turn / hz;
+        const double jx = (noise.next() - 0.5) * 0.1, jy = (noise.next() - 0.5) * 0.1;
         if (input == Input::StickDragged) {
           fingerX = std::clamp(fingerX + std::cos(heading) * speed / hz, 20.0, 370.0);
           fingerY = std::clamp(fingerY + std::sin(heading) * speed / hz, 20.0, 820.0);
-          stick.x = pointerCoord(fingerX);
-          stick.y = pointerCoord(fingerY);
+          stick.x = pointerCoord(fingerX + jx);
+          stick.y = pointerCoord(fingerY + jy);
         } else {
           circle += speed / hz / 40;
-          const double reach = 30 + 25 * std::sin(t * 0.7) + 4 * noise.next();
-          stick.x = pointerCoord(stick.ox + reach * std::cos(circle));
-          stick.y = pointerCoord(stick.oy + reach * std::sin(circle));
+          const double reach = 30 + 25 * std::sin(t * 0.7);
+          stick.x = pointerCoord(stick.ox + reach * std::cos(circle) + jx);
+          stick.y = pointerCoord(stick.oy + reach * std::sin(circle) + jy);
         }
         pullStickCentre(stick);
         stickMovement(stick, f.mx, f.my);
