@@ -116,6 +116,14 @@ void AppController::menu() {
 
 void AppController::refreshHud(Run& run) { screens_->hud().update(run); }
 
+void AppController::frameShown(const ReplayFrame& frame) {
+  // The stick that gave the frame's movement (input only arrives between
+  // frames), which lets the replay store that movement as pointer positions.
+  const Stick& s = controls_.stick();
+  const StickPose pose{s.ox, s.oy, s.x, s.y};
+  recorder_.frame(frame, s.active ? &pose : nullptr);
+}
+
 void AppController::startRun(bool daily) {
   synth_->unlock();
   daily_ = daily;

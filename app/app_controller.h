@@ -75,7 +75,7 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   Movement movement() override { return controls_.move(); }
   Stick stick() override { return controls_.stick(); }
   void refreshHud(Run& run) override;
-  void frameShown(const ReplayFrame& frame) override { recorder_.frame(frame); }
+  void frameShown(const ReplayFrame& frame) override;
   const WatchedFrame* watchedFrame() override { return viewer_ ? viewer_->advance() : nullptr; }
 
   // ReplayActions: the replay buttons (app/app_replays.cpp).

@@ -4,8 +4,9 @@ namespace orvalith {
 
 namespace {
 
-// Room for a long run played with the keyboard before the buffer must grow.
-constexpr std::size_t INITIAL_BYTES = 64 * 1024;
+// Room for a ten-minute run played with the keyboard, or several minutes with
+// the stick, before the buffer must grow.
+constexpr std::size_t INITIAL_BYTES = 256 * 1024;
 
 }  // namespace
 
@@ -20,8 +21,8 @@ void ReplayRecorder::begin(const RunConfig& cfg, std::string_view dailyKey) {
   recording_ = true;
 }
 
-void ReplayRecorder::frame(const ReplayFrame& f) {
-  if (recording_) stream_.frame(f);
+void ReplayRecorder::frame(const ReplayFrame& f, const StickPose* stick) {
+  if (recording_) stream_.frame(f, stick);
 }
 
 void ReplayRecorder::event(const ReplayEvent& e) {

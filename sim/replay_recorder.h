@@ -6,7 +6,7 @@
 // finishes the recording when it banks the run's rewards (or drops it when
 // the run is left unbanked). Nothing here allocates per frame once the buffer
 // has grown past the replay's size; the buffer starts large enough for a
-// long run played with the keyboard.
+// ten-minute run played with the keyboard and several minutes with the stick.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,11 @@ class ReplayRecorder {
   // daily run, empty otherwise. Drops any recording in progress.
   void begin(const RunConfig& cfg, std::string_view dailyKey);
   // One displayed frame of the recorded run; ignored while not recording.
-  void frame(const ReplayFrame& f);
+  // stick: the virtual stick as the controls held it when the frame's
+  // movement was asked, or null while no stick is active. It never changes
+  // what is recorded, only how small: a stick's movement is stored as the
+  // pointer positions that made it.
+  void frame(const ReplayFrame& f, const StickPose* stick = nullptr);
   // One event applied to the recorded run between frames; ignored while not
   // recording.
   void event(const ReplayEvent& e);

@@ -1,7 +1,9 @@
 #include "sim/replay_stream.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace orvalith {
@@ -32,6 +34,43 @@ bool sameFrame(const ReplayFrame& a, const ReplayFrame& b) {
 // The larger component of a unit vector predicted from the smaller one.
 double unitPartner(double small) { return std::sqrt(1 - small * small); }
 
+// Pointer positions and stick centres further out than this are stored
+// plainly (and refused in the stick's code).
+constexpr double MAX_COORD = 1e9;
+
+bool stickCoord(double v) { return std::isfinite(v) && std::fabs(v) <= MAX_COORD; }
+bool stickPoseOk(const StickPose& p) { return stickCoord(p.ox) && stickCoord(p.oy) && stickCoord(p.x) && stickCoord(p.y); }
+
+// Whether v is exactly a single-precision value (as the browsers' pointer
+// coordinates are), and its place in the order of all single-precision
+// values, so that nearby positions have nearby keys.
+bool isSingle(double v) { return stickCoord(v) && static_cast<double>(static_cast<float>(v)) == v; }
+std::int64_t singleKey(double v) {
+  const auto u = std::bit_cast<std::uint32_t>(static_cast<float>(v));
+  return (u & 0x80000000u) != 0 ? static_cast<std::int64_t>(~u) : static_cast<std::int64_t>(u | 0x80000000u);
+}
+double singleOfKey(std::int64_t key) {
+  const auto k = static_cast<std::uint32_t>(key);
+  const std::uint32_t u = (k & 0x80000000u) != 0 ? (k & 0x7fffffffu) : ~k;
+  return static_cast<double>(std::bit_cast<float>(u));
+}
+
+// Where a stick coordinate is expected, as a single-precision key: moving on
+// as it moved in the frame before, when the two stick frames before are
+// known, else where it was. ref (and before, when used) are single values.
+std::int64_t expectedKey(double ref, double before, bool moving) {
+  const std::int64_t k = singleKey(ref);
+  if (!moving || !isSingle(before)) return k;
+  return std::clamp<std::int64_t>(2 * k - singleKey(before), 0, 0xffffffffll);
+}
+
+std::uint64_t zigzag(std::int64_t v) {
+  return v >= 0 ? static_cast<std::uint64_t>(v) * 2 : (static_cast<std::uint64_t>(-(v + 1)) * 2) + 1;
+}
+std::int64_t unzigzag(std::uint64_t z) {
+  return (z & 1) != 0 ? -static_cast<std::int64_t>(z >> 1) - 1 : static_cast<std::int64_t>(z >> 1);
+}
+
 }  // namespace
 
 int ReplayStreamModel::findDt(double v) const {
@@ -49,6 +88,12 @@ void ReplayStreamModel::useDt(int i, double v) {
   }
   for (; i > 0; --i) dts[i] = dts[i - 1];
   dts[0] = v;
+}
+
+void ReplayStreamModel::useStick(const StickPose& p) {
+  stickBefore = stick;
+  stick = p;
+  stickFrames = std::min(stickFrames + 1, 2);
 }
 
 int ReplayStreamModel::findMove(double x, double y) const {
@@ -126,6 +171,29 @@ void ReplayStreamWriter::putDouble(double v, double ref) {
   }
 }
 
+void ReplayStreamWriter::putWide(std::uint64_t v) {
+  // v + 1 without its leading 1: its width as a gamma number, then the rest.
+  const std::uint64_t w = v + 1;
+  const int n = std::bit_width(w);
+  putGamma(static_cast<std::uint64_t>(n));
+  if (n - 1 > 32) {
+    put(w >> 32, n - 1 - 32);
+    put(w, 32);
+  } else {
+    put(w, n - 1);
+  }
+}
+
+void ReplayStreamWriter::putCoord(double v, double ref, double before) {
+  if (isSingle(v) && isSingle(ref)) {
+    put(0, 1);
+    putWide(zigzag(singleKey(v) - expectedKey(ref, before, model_.stickFrames >= 2)));
+  } else {
+    put(1, 1);
+    putDouble(v, ref);
+  }
+}
+
 void ReplayStreamWriter::putDt(double dt) {
   const int i = model_.findDt(dt);
   if (i >= 0 && i < 2) {
@@ -143,7 +211,7 @@ void ReplayStreamWriter::putDt(double dt) {
   model_.useDt(i, dt);
 }
 
-void ReplayStreamWriter::putMove(double x, double y) {
+void ReplayStreamWriter::putMove(double x, double y, const StickPose* stick) {
   const int i = model_.findMove(x, y);
   if (i >= 0) {
     put(0, 1);
@@ -151,7 +219,30 @@ void ReplayStreamWriter::putMove(double x, double y) {
     model_.useMove(i, x, y);
     return;
   }
-  put(1, 1);
+  if (stick != nullptr && stickPoseOk(*stick)) {
+    double sx = 0, sy = 0;
+    stickMovement(*stick, sx, sy);
+    if (sameBits(sx, x) && sameBits(sy, y)) {
+      put(0b10, 2);
+      putCoord(stick->x, model_.stick.x, model_.stickBefore.x);
+      putCoord(stick->y, model_.stick.y, model_.stickBefore.y);
+      StickPose pulled{model_.stick.ox, model_.stick.oy, stick->x, stick->y};
+      pullStickCentre(pulled);
+      if (sameBits(pulled.ox, stick->ox) && sameBits(pulled.oy, stick->oy)) {
+        put(0, 1);
+      } else if (sameBits(stick->x, stick->ox) && sameBits(stick->y, stick->oy)) {
+        put(0b10, 2);
+      } else {
+        put(0b11, 2);
+        putDouble(stick->ox, model_.stick.ox);
+        putDouble(stick->oy, model_.stick.oy);
+      }
+      model_.useStick(*stick);
+      model_.useMove(-1, x, y);
+      return;
+    }
+  }
+  put(0b11, 2);
   const bool xBig = std::fabs(x) >= std::fabs(y);
   const double small = xBig ? y : x;
   const double big = std::fabs(xBig ? x : y);
@@ -166,9 +257,7 @@ void ReplayStreamWriter::putMove(double x, double y) {
     put(std::signbit(xBig ? x : y) ? 1 : 0, 1);
     putDouble(small, xBig ? model_.prev.my : model_.prev.mx);
     // Zig-zag, so small corrections of either sign take few bits.
-    const std::uint64_t zz = correction >= 0 ? static_cast<std::uint64_t>(correction) * 2
-                                             : static_cast<std::uint64_t>(-correction) * 2 - 1;
-    putGamma(zz + 1);
+    putGamma(zigzag(correction) + 1);
   } else {
     put(0, 1);
     putDouble(x, model_.prev.mx);
@@ -179,12 +268,12 @@ void ReplayStreamWriter::putMove(double x, double y) {
 
 void ReplayStreamWriter::flushRepeats() {
   if (repeats_ == 0) return;
-  put(0b10, 2);
+  put(0b110, 3);
   putGamma(repeats_);
   repeats_ = 0;
 }
 
-void ReplayStreamWriter::frame(const ReplayFrame& in) {
+void ReplayStreamWriter::frame(const ReplayFrame& in, const StickPose* stick) {
   // dt and the movement are not used by a frame that does not step; keeping
   // the previous ones makes paused frames collapse.
   ReplayFrame f = in;
@@ -203,12 +292,15 @@ void ReplayStreamWriter::frame(const ReplayFrame& in) {
   const bool viewChanged = !sameView(f, model_.prev);
   if (f.stepped == model_.prev.stepped && !moveChanged && !viewChanged) {
     put(0, 1);
+  } else if (f.stepped == model_.prev.stepped && !viewChanged) {
+    put(0b10, 2);
+    putMove(f.mx, f.my, stick);
   } else {
-    put(0b110, 3);
+    put(0b1110, 4);
     put(f.stepped ? 1 : 0, 1);
     put(moveChanged ? 1 : 0, 1);
     put(viewChanged ? 1 : 0, 1);
-    if (moveChanged) putMove(f.mx, f.my);
+    if (moveChanged) putMove(f.mx, f.my, stick);
     if (viewChanged) {
       for (double v : {f.screenW, f.screenH, f.zoom}) {
         put(bitsOf(v) >> 32, 32);
@@ -223,7 +315,7 @@ void ReplayStreamWriter::frame(const ReplayFrame& in) {
 
 void ReplayStreamWriter::event(const ReplayEvent& e) {
   flushRepeats();
-  put(0b1110, 4);
+  put(0b11110, 5);
   put(static_cast<std::uint64_t>(e.kind), 3);
   if (e.kind == ReplayEventKind::Choose) put(static_cast<std::uint64_t>(e.index), 2);
   if (e.kind == ReplayEventKind::Settings) put((e.shake ? 2u : 0u) | (e.numbers ? 1u : 0u), 2);
@@ -231,7 +323,7 @@ void ReplayStreamWriter::event(const ReplayEvent& e) {
 
 void ReplayStreamWriter::end() {
   flushRepeats();
-  put(0b1111, 4);
+  put(0b11111, 5);
   if (accBits_ > 0) put(0, 8 - accBits_);
 }
 
@@ -284,6 +376,93 @@ ReplayStreamReader::Item ReplayStreamReader::fail(const char* why) {
   return last_;
 }
 
+bool ReplayStreamReader::getWide(std::uint64_t& v) {
+  std::uint64_t n = 0, rest = 0;
+  if (!getGamma(n) || n > 64 || !get(static_cast<int>(n - 1), rest)) return false;
+  const std::uint64_t w = (n == 64 ? std::uint64_t{1} << 63 : std::uint64_t{1} << (n - 1)) | rest;
+  v = w - 1;
+  return true;
+}
+
+bool ReplayStreamReader::getCoord(double ref, double before, double& v) {
+  std::uint64_t plain = 0;
+  if (!get(1, plain)) return false;
+  if (plain != 0) return getDouble(ref, v);
+  std::uint64_t z = 0;
+  if (!getWide(z) || !isSingle(ref) || z > (std::uint64_t{1} << 34)) return false;
+  const std::int64_t key = expectedKey(ref, before, model_.stickFrames >= 2) + unzigzag(z);
+  if (key < 0 || key > 0xffffffffll) return false;
+  v = singleOfKey(key);
+  return true;
+}
+
+const char* ReplayStreamReader::getMove(ReplayFrame& f) {
+  constexpr const char* TRUNCATED = "the frame stream ends in the middle of a frame";
+  constexpr const char* OUT_OF_RANGE = "a movement is out of range";
+  std::uint64_t code = 0;
+  if (!get(1, code)) return TRUNCATED;
+  if (code == 0) {
+    std::uint64_t i = 0;
+    if (!get(4, i)) return TRUNCATED;
+    if (static_cast<int>(i) >= model_.moveCount) return "a movement refers to one never seen";
+    f.mx = model_.moveX[i];
+    f.my = model_.moveY[i];
+    model_.useMove(static_cast<int>(i), 0, 0);
+    return nullptr;
+  }
+  if (!get(1, code)) return TRUNCATED;
+  if (code == 0) {
+    // The stick.
+    StickPose p{model_.stick.ox, model_.stick.oy, 0, 0};
+    if (!getCoord(model_.stick.x, model_.stickBefore.x, p.x) || !getCoord(model_.stick.y, model_.stickBefore.y, p.y)) {
+      return "a stick position is malformed";
+    }
+    if (!stickCoord(p.x) || !stickCoord(p.y)) return "a stick position is out of range";
+    std::uint64_t centre = 0;
+    if (!get(1, centre)) return TRUNCATED;
+    if (centre == 0) {
+      pullStickCentre(p);
+    } else {
+      if (!get(1, centre)) return TRUNCATED;
+      if (centre == 0) {
+        p.ox = p.x;
+        p.oy = p.y;
+      } else if (!getDouble(model_.stick.ox, p.ox) || !getDouble(model_.stick.oy, p.oy)) {
+        return TRUNCATED;
+      }
+    }
+    if (!stickPoseOk(p)) return "a stick position is out of range";
+    stickMovement(p, f.mx, f.my);
+    model_.useStick(p);
+  } else {
+    std::uint64_t unit = 0;
+    if (!get(1, unit)) return TRUNCATED;
+    if (unit == 1) {
+      std::uint64_t xBig = 0, negative = 0, zz = 0;
+      double small = 0;
+      if (!get(1, xBig) || !get(1, negative) || !getDouble(xBig ? model_.prev.my : model_.prev.mx, small) ||
+          !getGamma(zz)) {
+        return TRUNCATED;
+      }
+      --zz;
+      if (zz >= static_cast<std::uint64_t>(MAX_UNIT_CORRECTION) * 2 || !std::isfinite(small) || std::fabs(small) > 1) {
+        return OUT_OF_RANGE;
+      }
+      const double big =
+          doubleOf(static_cast<std::uint64_t>(static_cast<std::int64_t>(bitsOf(unitPartner(small))) + unzigzag(zz)));
+      const double signedBig = negative != 0 ? -big : big;
+      f.mx = xBig != 0 ? signedBig : small;
+      f.my = xBig != 0 ? small : signedBig;
+    } else if (!getDouble(model_.prev.mx, f.mx) || !getDouble(model_.prev.my, f.my)) {
+      return TRUNCATED;
+    }
+  }
+  if (!std::isfinite(f.mx) || !std::isfinite(f.my) || std::fabs(f.mx) > 1 || std::fabs(f.my) > 1) return OUT_OF_RANGE;
+  if (model_.findMove(f.mx, f.my) >= 0) return "a movement already in the recent list is stored again";
+  model_.useMove(-1, f.mx, f.my);
+  return nullptr;
+}
+
 ReplayStreamReader::Item ReplayStreamReader::next() {
   if (finished_) return last_;
   constexpr const char* TRUNCATED = "the frame stream ends in the middle of a frame";
@@ -294,35 +473,51 @@ ReplayStreamReader::Item ReplayStreamReader::next() {
     item.frame = model_.prev;
     return item;
   }
-  std::uint64_t b = 0;
-  if (!get(1, b)) return fail(TRUNCATED);
-  ReplayFrame f = model_.prev;
-  if (b == 1) {
+  // The prefix: how many 1 bits before a 0 (at most five).
+  int ones = 0;
+  for (std::uint64_t b = 1; ones < 5; ++ones) {
     if (!get(1, b)) return fail(TRUNCATED);
-    if (b == 0) {  // 10: repeat
+    if (b == 0) break;
+  }
+  ReplayFrame f = model_.prev;
+  switch (ones) {
+    case 0:  // as before
+      break;
+    case 1:  // the movement changed
+      if (const char* why = getMove(f)) return fail(why);
+      break;
+    case 2: {  // repeat
       std::uint64_t n = 0;
       if (!getGamma(n)) return fail(TRUNCATED);
       if (n > REPLAY_MAX_FRAMES) return fail("a run of repeated frames is longer than any replay may be");
+      if (!started_) return fail("the frame stream repeats a frame before the first");
       repeatLeft_ = n - 1;
       item.kind = Item::Kind::Frame;
       item.frame = model_.prev;
       return item;
     }
-    if (!get(1, b)) return fail(TRUNCATED);
-    if (b == 1) {
-      if (!get(1, b)) return fail(TRUNCATED);
-      if (b == 1) {  // 1111: end
-        // Zero padding up to the byte boundary, then nothing.
-        const std::size_t pad = (8 - bitPos_ % 8) % 8;
-        std::uint64_t zeros = 0;
-        if (!get(static_cast<int>(pad), zeros) || zeros != 0) return fail("the frame stream's padding is not zero");
-        if (bitPos_ != in_.size() * 8) return fail("the frame stream has bytes after its end");
-        finished_ = true;
-        last_ = Item{};
-        last_.kind = Item::Kind::End;
-        return last_;
+    case 3: {  // a frame with its changes
+      std::uint64_t stepped = 0, moveChanged = 0, viewChanged = 0;
+      if (!get(1, stepped) || !get(1, moveChanged) || !get(1, viewChanged)) return fail(TRUNCATED);
+      f.stepped = stepped != 0;
+      if (moveChanged != 0) {
+        if (const char* why = getMove(f)) return fail(why);
       }
-      // 1110: event
+      if (viewChanged != 0) {
+        double* parts[] = {&f.screenW, &f.screenH, &f.zoom};
+        for (double* p : parts) {
+          std::uint64_t v = 0;
+          if (!get(64, v)) return fail(TRUNCATED);
+          *p = doubleOf(v);
+        }
+        if (!(f.screenW >= 0 && f.screenW <= MAX_SCREEN && f.screenH >= 0 && f.screenH <= MAX_SCREEN &&
+              f.zoom > 0 && f.zoom <= MAX_ZOOM)) {
+          return fail("a view size is out of range");
+        }
+      }
+      break;
+    }
+    case 4: {  // an event
       std::uint64_t kind = 0, arg = 0;
       if (!get(3, kind)) return fail(TRUNCATED);
       if (kind >= EVENT_KINDS) return fail("the frame stream holds an event of unknown kind");
@@ -339,63 +534,15 @@ ReplayStreamReader::Item ReplayStreamReader::next() {
       }
       return item;
     }
-    // 110: a frame with its changes
-    std::uint64_t stepped = 0, moveChanged = 0, viewChanged = 0;
-    if (!get(1, stepped) || !get(1, moveChanged) || !get(1, viewChanged)) return fail(TRUNCATED);
-    f.stepped = stepped != 0;
-    if (moveChanged != 0) {
-      std::uint64_t literal = 0;
-      if (!get(1, literal)) return fail(TRUNCATED);
-      if (literal == 0) {
-        std::uint64_t i = 0;
-        if (!get(4, i)) return fail(TRUNCATED);
-        if (static_cast<int>(i) >= model_.moveCount) return fail("a movement refers to one never seen");
-        f.mx = model_.moveX[i];
-        f.my = model_.moveY[i];
-        model_.useMove(static_cast<int>(i), 0, 0);
-      } else {
-        std::uint64_t unit = 0;
-        if (!get(1, unit)) return fail(TRUNCATED);
-        if (unit == 1) {
-          std::uint64_t xBig = 0, negative = 0, zz = 0;
-          double small = 0;
-          if (!get(1, xBig) || !get(1, negative) || !getDouble(xBig ? model_.prev.my : model_.prev.mx, small) ||
-              !getGamma(zz)) {
-            return fail(TRUNCATED);
-          }
-          --zz;
-          if (zz >= static_cast<std::uint64_t>(MAX_UNIT_CORRECTION) * 2 || !std::isfinite(small) ||
-              std::fabs(small) > 1) {
-            return fail("a movement is out of range");
-          }
-          const std::int64_t correction = (zz & 1) != 0 ? -static_cast<std::int64_t>((zz + 1) / 2)
-                                                        : static_cast<std::int64_t>(zz / 2);
-          const double big =
-              doubleOf(static_cast<std::uint64_t>(static_cast<std::int64_t>(bitsOf(unitPartner(small))) + correction));
-          const double signedBig = negative != 0 ? -big : big;
-          f.mx = xBig != 0 ? signedBig : small;
-          f.my = xBig != 0 ? small : signedBig;
-        } else {
-          if (!getDouble(model_.prev.mx, f.mx) || !getDouble(model_.prev.my, f.my)) return fail(TRUNCATED);
-        }
-        if (!std::isfinite(f.mx) || !std::isfinite(f.my) || std::fabs(f.mx) > 1 || std::fabs(f.my) > 1) {
-          return fail("a movement is out of range");
-        }
-        if (model_.findMove(f.mx, f.my) >= 0) return fail("a movement already in the recent list is stored again");
-        model_.useMove(-1, f.mx, f.my);
-      }
-    }
-    if (viewChanged != 0) {
-      double* parts[] = {&f.screenW, &f.screenH, &f.zoom};
-      for (double* p : parts) {
-        std::uint64_t v = 0;
-        if (!get(64, v)) return fail(TRUNCATED);
-        *p = doubleOf(v);
-      }
-      if (!(f.screenW >= 0 && f.screenW <= MAX_SCREEN && f.screenH >= 0 && f.screenH <= MAX_SCREEN &&
-            f.zoom > 0 && f.zoom <= MAX_ZOOM)) {
-        return fail("a view size is out of range");
-      }
+    default: {  // the end: zero padding up to the byte boundary, then nothing
+      const std::size_t pad = (8 - bitPos_ % 8) % 8;
+      std::uint64_t zeros = 0;
+      if (!get(static_cast<int>(pad), zeros) || zeros != 0) return fail("the frame stream's padding is not zero");
+      if (bitPos_ != in_.size() * 8) return fail("the frame stream has bytes after its end");
+      finished_ = true;
+      last_ = Item{};
+      last_.kind = Item::Kind::End;
+      return last_;
     }
   }
   if (f.stepped) {
@@ -429,6 +576,7 @@ ReplayStreamReader::Item ReplayStreamReader::next() {
     model_.useDt(at, f.dt);
   }
   model_.prev = f;
+  started_ = true;
   item.kind = Item::Kind::Frame;
   item.frame = f;
   return item;
