@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "sim/digest.h"
+
 namespace orvalith {
 
 namespace {
@@ -38,6 +40,9 @@ void AppController::start() {
   screens_.emplace(save_, *this, platform_.document, *synth_, platform_.environment, platform_.timers, atlas_,
                    *clock_);
   screens_->onPauseButton = [this] { pauseRequest(); };
+  viewer_.emplace(platform_.document, screens_->hud(), *synth_, platform_.environment, atlas_);
+  screens_->setReplayActions(*this);
+  updateReplayShelf();
   frameLoop_.start(ground, platform_.timers.nowMs());
   screens_->showMenu();
 }
@@ -48,6 +53,7 @@ void AppController::frame(double nowMs) {
 }
 
 bool AppController::keyDown(std::string_view key, bool repeat) {
+  if (watchingReplay() && replayKeyDown(key)) return true;
   // The screen or dialog on show has the keys first. A movement key held
   // since before it opened (a level-up in mid-stride) stays the run's: its
   // repeats must not run the focus through the offers.
@@ -57,7 +63,9 @@ bool AppController::keyDown(std::string_view key, bool repeat) {
 
 void AppController::keyUp(std::string_view key) { controls_.keyUp(key); }
 void AppController::blur() { controls_.blur(); }
-bool AppController::pointerDown(int id, double x, double y) { return controls_.pointerDown(id, x, y); }
+bool AppController::pointerDown(int id, double x, double y) {
+  return !watchingReplay() && controls_.pointerDown(id, x, y);
+}
 void AppController::pointerMove(int id, double x, double y) { controls_.pointerMove(id, x, y); }
 void AppController::pointerUp(int id) { controls_.pointerUp(id); }
 void AppController::uiClick(std::string_view act, std::string_view arg, bool disabled) {
@@ -68,6 +76,7 @@ void AppController::visibilityHidden() { pauseRequest(); }
 void AppController::firstPointerPress() { synth_->unlock(); }
 
 void AppController::persist() {
+  recordSettings();
   storeSave(save_, platform_.storage);
   synth_->setSound(save_.settings.sound);
   synth_->setMusic(save_.settings.music);
@@ -85,24 +94,39 @@ void AppController::choose(int index) {
   // A copy: the run may raise its next list while applying this one, which
   // replaces the screens' current options.
   const UpgradeOffer offer = options.items[static_cast<std::size_t>(index)];
+  recorder_.event(ReplayEvent{ReplayEventKind::Choose, index});
   run_->choose(offer);
 }
 
 void AppController::resume() {
-  if (run_) run_->paused = false;
+  if (!run_) return;
+  recorder_.event(ReplayEvent{ReplayEventKind::Resume});
+  run_->paused = false;
 }
 
 void AppController::quit() {
-  if (run_ && !run_->over) run_->finish(false);
+  if (!run_ || run_->over) return;
+  recorder_.event(ReplayEvent{ReplayEventKind::Quit});
+  run_->finish(false);
 }
 
 void AppController::menu() {
+  recorder_.drop();  // a run left before its rewards were banked has no replay
+  results_.reset();
   run_.reset();
   synth_->stopMusic();
   screens_->showMenu();
 }
 
 void AppController::refreshHud(Run& run) { screens_->hud().update(run); }
+
+void AppController::frameShown(const ReplayFrame& frame) {
+  // The stick that gave the frame's movement (input only arrives between
+  // frames), which lets the replay store that movement as pointer positions.
+  const Stick& s = controls_.stick();
+  const StickPose pose{s.ox, s.oy, s.x, s.y};
+  recorder_.frame(frame, s.active ? &pose : nullptr);
+}
 
 void AppController::startRun(bool daily) {
   synth_->unlock();
@@ -116,7 +140,9 @@ void AppController::startRun(bool daily) {
   cfg.daily = daily;
   cfg.settings = &save_.settings;  // the record's own settings, read live by the run
   // A finished run still on show ("Play again") is simply replaced.
+  results_.reset();
   run_ = std::make_unique<Run>(cfg, events_, *synth_);
+  recorder_.begin(cfg, daily ? key : std::string_view{});
   screens_->showHud(*run_);
   synth_->startMusic();
 
@@ -143,15 +169,35 @@ void AppController::endRun(bool win) {
   outcome.kills = run_->kills;
   outcome.level = run_->level;
   outcome.gold = run_->gold;
-  const RunResults results = applyRunRewards(save_, outcome, daily_, dailyKey(*clock_));
+  const std::span<const std::uint8_t> replay = recorder_.finish(digest(*run_));
+  if (!replay.empty()) lastReplay_.assign(replay.begin(), replay.end());
+  RunResults results = applyRunRewards(save_, outcome, daily_, dailyKey(*clock_));
   storeSave(save_, platform_.storage);
+  keepReplay(results);
   screens_->showResults(results);
 }
 
 void AppController::pauseRequest() {
+  if (watchingReplay()) {
+    if (!viewer_->paused()) viewer_->togglePause();
+    return;
+  }
   if (!run_ || run_->over || run_->paused) return;
+  recorder_.event(ReplayEvent{ReplayEventKind::Pause});
   run_->paused = true;
   screens_->dialogs().showPause();
+}
+
+void AppController::recordSettings() {
+  // The run reads shake and numbers live; a change during the run is part
+  // of its replay.
+  const Settings& s = save_.settings;
+  if (recorder_.recording() && (s.shake != recorder_.shake() || s.numbers != recorder_.numbers())) {
+    ReplayEvent e{ReplayEventKind::Settings};
+    e.shake = s.shake;
+    e.numbers = s.numbers;
+    recorder_.event(e);
+  }
 }
 
 void AppController::RunEventsToUi::levelUp(const OfferList& offers) {
@@ -170,7 +216,7 @@ void AppController::RunEventsToUi::end(bool win) {
 }
 
 void AppController::RunEventsToUi::revive() {
-  app_.screens_->hud().toast("Second Wind! You are back on your feet.", "heal");
+  app_.screens_->hud().toast(REVIVE_TOAST, "heal");
 }
 
 }  // namespace orvalith

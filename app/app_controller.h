@@ -13,24 +13,30 @@
 
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "audio/synth.h"
 #include "platform/front_end.h"
+#include "progress/replay_store.h"
 #include "progress/run_rewards.h"
 #include "progress/save_record.h"
 #include "render/frame_client.h"
 #include "render/frame_loop.h"
 #include "render/sprite_atlas.h"
 #include "sim/daily.h"
+#include "sim/replay_recorder.h"
 #include "sim/run.h"
 #include "ui/controls.h"
 #include "ui/pad_input.h"
+#include "ui/replay_actions.h"
+#include "ui/replay_viewer.h"
 #include "ui/screen_actions.h"
 #include "ui/screens.h"
 
 namespace orvalith {
 
-class AppController final : public FrontEnd, public ScreenActions, public FrameClient {
+class AppController final : public FrontEnd, public ScreenActions, public FrameClient, public ReplayActions {
  public:
   // platform must outlive the controller; the controller owns the sound and
   // the clock (the real ones, or test doubles).
@@ -52,6 +58,10 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   void pauseButton() override;
   void visibilityHidden() override;
   void firstPointerPress() override;
+  // An opened replay is watched; anything else is refused with the reason.
+  // While a run is being played (until it is banked) files are turned away.
+  void fileOpened(std::span<const std::uint8_t> bytes) override;
+  void fileUnreadable() override;
 
   // ScreenActions: what the interface asks for.
   void start(bool daily) override { startRun(daily); }
@@ -68,6 +78,17 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   Movement movement() override { return pads_.steering() ? pads_.move() : controls_.move(); }
   Stick stick() override { return controls_.stick(); }
   void refreshHud(Run& run) override;
+  void frameShown(const ReplayFrame& frame) override;
+  const WatchedFrame* watchedFrame() override { return viewer_ ? viewer_->advance() : nullptr; }
+
+  // ReplayActions: the replay buttons (app/app_replays.cpp).
+  void watchReplay(std::string_view which) override;
+  void exportReplay() override;
+  void importReplay() override;
+  void replaySpeed(int framesPerFrame) override { viewer_->setSpeed(framesPerFrame); }
+  void toggleReplayPause() override { viewer_->togglePause(); }
+  void replayAgain() override { viewer_->again(); }
+  void leaveReplay() override;
 
   void startRun(bool daily);
   // Called by the end-of-run timer; works on whatever run is current then.
@@ -81,6 +102,13 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   Screens& screens() { return *screens_; }
   Controls& controls() { return controls_; }
   bool dailyRun() const { return daily_; }
+
+  // The replay of the last run whose rewards were banked (a complete replay
+  // file, see sim/replay_format.h), or empty before the first. Replaced when
+  // the next run is banked; a run left unbanked (back to the menu before its
+  // end delay ran out) leaves it as it was.
+  std::span<const std::uint8_t> lastReplay() const { return lastReplay_; }
+  bool watchingReplay() const { return viewer_ && viewer_->watching(); }
 
  private:
   // Forwards one run's events to the interface and to the end-of-run timer.
@@ -102,6 +130,8 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   // at once.
   void readPads(double nowMs);
   void padStart();
+  // Records a change of the settings the run reads.
+  void recordSettings();
 
   Platform& platform_;
   // Declared before everything that holds a reference to them (the screens,
@@ -117,6 +147,28 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   RunEventsToUi events_{*this};
   std::unique_ptr<Run> run_;
   bool daily_ = false;
+  // Every run is recorded from its start until its rewards are banked.
+  ReplayRecorder recorder_;
+  std::vector<std::uint8_t> lastReplay_;
+
+  // Replays kept, watched, exported and imported (app/app_replays.cpp).
+  // A run is being played from its start until it is banked.
+  bool runBeingPlayed() const { return run_ && !results_; }
+  // Keeps the banked run's replay (the last, and today's best daily) and
+  // puts its fingerprint on the results.
+  void keepReplay(RunResults& results);
+  void updateReplayShelf();
+  // Starts watching bytes, opened from the screen on show; a refusal is
+  // shown over it (or as a toast while another replay plays).
+  void watchBytes(std::span<const std::uint8_t> bytes);
+  void refuse(std::string_view refusal);
+  bool replayKeyDown(std::string_view key);
+
+  ReplayStore replayStore_{platform_.storage};
+  std::optional<ReplayViewer> viewer_;  // built at start-up, with the screens
+  // The results on show since the last run was banked; none on the menus and
+  // in runs. Leaving a replay opened from them shows them again.
+  std::optional<RunResults> results_;
 };
 
 }  // namespace orvalith

@@ -9,7 +9,9 @@
 // in its next frame().
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "platform/audio_output.h"
@@ -17,6 +19,7 @@
 #include "platform/document.h"
 #include "platform/environment.h"
 #include "platform/gamepads.h"
+#include "platform/file_exchange.h"
 #include "platform/storage.h"
 #include "platform/timers.h"
 
@@ -32,6 +35,7 @@ struct Platform {
   Environment& environment;
   AudioOutput& audio;
   Gamepads& gamepads;
+  FileExchange& files;
 };
 
 class FrontEnd {
@@ -86,6 +90,14 @@ class FrontEnd {
   // the press's own handler so that work needing a user gesture (unlocking
   // audio output) is allowed.
   virtual void firstPointerPress() = 0;
+
+  // A file the player opened (from FileExchange::pickFile or dropped on the
+  // window): its whole contents, valid during the call only. Front ends that
+  // take no files ignore them.
+  virtual void fileOpened(std::span<const std::uint8_t> bytes) { (void)bytes; }
+  // A file the player opened could not be read, or is longer than
+  // MAX_OPENED_FILE.
+  virtual void fileUnreadable() {}
 };
 
 // A front end for pages that take no input (the benchmark's and the icon

@@ -3,6 +3,7 @@
 // the record and shows the results afterwards.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "progress/save_record.h"
@@ -30,6 +31,8 @@ struct RunResults {
   bool daily = false;
   bool dailyBest = false;  // this run raised today's daily best
   double dailyScore = 0;   // today's daily best after this run
+  std::string fingerprint;  // the run's fingerprint at banking, "" when unknown
+  bool replayKept = false;  // the run's replay is kept to be watched again
 };
 
 // floor(kills / 20) + 250 for a win + 10 per full minute survived.

@@ -7,10 +7,12 @@
 #pragma once
 
 #include "render/run_input.h"
+#include "sim/replay_format.h"
 
 namespace orvalith {
 
 class Run;
+struct WatchedFrame;
 
 class FrameClient {
  public:
@@ -33,6 +35,19 @@ class FrameClient {
   // Refresh the heads-up display from the run (Screens::updateHud). Called
   // once per frame that shows a run, paused or not, after the stick overlay.
   virtual void refreshHud(Run& run) = 0;
+
+  // What the frame just did to the run on show: whether it stepped it, with
+  // which dt and movement, and the view size it advanced the view with (the
+  // display it was drawn for). Called once per frame that shows a run, paused
+  // or not, after refreshHud; the replay recorder takes it.
+  virtual void frameShown(const ReplayFrame& frame) { (void)frame; }
+
+  // A replay on show instead of the run: asked first in every frame, it
+  // plays this frame's share of the replay (none while its viewer is paused)
+  // and says what to draw; the frame then draws that, refreshes the HUD from
+  // it and neither steps nor draws the current run. nullptr while no replay
+  // is on show (front ends that play none keep this default).
+  virtual const WatchedFrame* watchedFrame() { return nullptr; }
 };
 
 }  // namespace orvalith

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/watched_view.h"
 #include "sim/run.h"
 #include "sim/sim_math.h"
 
@@ -36,16 +37,25 @@ void FrameLoop::onFrame(double nowMs) {
   lastFrameTime_ = nowMs;
   Canvas2D& ctx = graphics_.context(DISPLAY);
 
-  if (Run* run = client_.currentRun()) {
+  if (const WatchedFrame* watched = client_.watchedFrame()) {
+    drawWatched(renderer_, ctx, display_, backgroundPattern_, *watched);
+    client_.refreshHud(*watched->run);
+  } else if (Run* run = client_.currentRun()) {
+    ReplayFrame shown;
     if (!run->paused) {
       const Movement m = client_.movement();
       run->update(dt, m.x, m.y);
+      shown = ReplayFrame{true, dt, m.x, m.y};
     }
     // Drawn also while paused: the camera keeps easing and a frozen shake
     // keeps jittering behind the dialog.
     renderer_.render(*run, ctx, display_, backgroundPattern_);
     drawStickOverlay(ctx, *run);
     client_.refreshHud(*run);
+    shown.screenW = display_.screenW;
+    shown.screenH = display_.screenH;
+    shown.zoom = display_.zoom;
+    client_.frameShown(shown);
   } else {
     backdropTime_ += dt;
     drawBackdrop(ctx);

@@ -4,6 +4,8 @@
 // that uses them.
 #pragma once
 
+#include "sim/stick.h"
+
 namespace orvalith {
 
 // The wanted movement: length 0..1, y pointing down.
@@ -15,7 +17,7 @@ struct Movement {
 struct Stick {
   // The base's radius: full strength at this drag distance, and the knob
   // never leaves the base.
-  static constexpr double RADIUS = 56;
+  static constexpr double RADIUS = STICK_RADIUS;
 
   bool active = false;    // a pointer is steering
   int id = -1;            // the steering pointer's id; -1 when none

@@ -5,12 +5,14 @@
 # changed. A crash, a sanitizer finding or a failed check exits non-zero; the
 # input that caused it is kept in build-fuzz/artifacts/.
 #
-#   scripts/fuzz.sh         the game's targets (the save loader and writer)
+#   scripts/fuzz.sh         the game's targets (the save loader and writer,
+#                           the replay decoder and player)
 #   scripts/fuzz.sh host    the desktop host's request-path resolver; needs
 #                           dist/ (scripts/build-web.sh), as the host does
 #
-#   ORVALITH_FUZZ_SECONDS  seconds of fuzzing shared by the set's targets
-#                          (default 60 for the game, 30 for the host)
+#   ORVALITH_FUZZ_SECONDS  seconds of fuzzing shared by the set's targets by
+#                          their weights (default 80 for the game: 60 for
+#                          the save, 20 for the replay; 30 for the host)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,18 +20,21 @@ launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 
 # Each name has its seed corpus tests/fuzz/corpus/NAME/ and, if present, its
-# dictionary tests/fuzz/NAME.dict; programs[i] runs names[i].
+# dictionary tests/fuzz/NAME.dict; programs[i] runs names[i] for its share
+# weights[i] of the time.
 case "${1:-game}" in
   game)
-    names=(save)
-    total=${ORVALITH_FUZZ_SECONDS:-60}
+    names=(save replay)
+    weights=(3 1)
+    total=${ORVALITH_FUZZ_SECONDS:-80}
     build=build-fuzz
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" \
       -DORVALITH_FUZZ=ON -DORVALITH_TESTS=OFF -DORVALITH_BENCH=OFF >/dev/null
-    programs=("$build/tests/fuzz/orvalith_save_fuzz")
+    programs=("$build/tests/fuzz/orvalith_save_fuzz" "$build/tests/fuzz/orvalith_replay_fuzz")
     ;;
   host)
     names=(asset_path)
+    weights=(1)
     total=${ORVALITH_FUZZ_SECONDS:-30}
     build=build-fuzz-host
     cmake -S host -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" \
@@ -45,13 +50,15 @@ targets=()
 for program in "${programs[@]}"; do targets+=("$(basename "$program")"); done
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
-each=$((total / ${#names[@]}))
-((each >= 1)) || each=1
+weightSum=0
+for w in "${weights[@]}"; do weightSum=$((weightSum + w)); done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p build-fuzz/artifacts
 for i in "${!names[@]}"; do
   name=${names[$i]}
+  each=$((total * weights[i] / weightSum))
+  ((each >= 1)) || each=1
   corpus="$work/$name"
   mkdir -p "$corpus"
   cp -R "tests/fuzz/corpus/$name/." "$corpus/"

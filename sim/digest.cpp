@@ -203,4 +203,11 @@ std::string digestHex(std::uint64_t d) {
   return buf;
 }
 
+std::string runFingerprint(std::uint64_t d) {
+  const auto folded = static_cast<unsigned>((d >> 32) ^ (d & 0xffffffffu));
+  char buf[10];
+  std::snprintf(buf, sizeof buf, "%04X-%04X", folded >> 16, folded & 0xffffu);
+  return buf;
+}
+
 }  // namespace orvalith

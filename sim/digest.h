@@ -14,5 +14,10 @@ namespace orvalith {
 std::uint64_t digest(const Run& run);
 // 16 lower-case hexadecimal digits.
 std::string digestHex(std::uint64_t d);
+// The run fingerprint: the digest folded to 32 bits (high half XOR low half),
+// as 8 upper-case hexadecimal digits in two groups of four ("3F9A-0C21"),
+// short enough to read out and compare by eye on the results screen and in
+// the simulator's output.
+std::string runFingerprint(std::uint64_t d);
 
 }  // namespace orvalith

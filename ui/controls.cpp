@@ -1,6 +1,5 @@
 #include "ui/controls.h"
 
-#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -72,18 +71,12 @@ bool Controls::pointerDown(int id, double x, double y) {
 
 void Controls::pointerMove(int id, double x, double y) {
   if (!stick_.active || id != stick_.id) return;
+  StickPose pose{stick_.ox, stick_.oy, x, y};
+  pullStickCentre(pose);
+  stick_.ox = pose.ox;
+  stick_.oy = pose.oy;
   stick_.x = x;
   stick_.y = y;
-  const double dx = x - stick_.ox;
-  const double dy = y - stick_.oy;
-  const double d = std::sqrt(dx * dx + dy * dy);
-  if (d > PULL_DISTANCE) {
-    // Drag the centre along so it trails the finger at exactly the pull
-    // distance: reversing direction then responds at once.
-    const double k = (d - PULL_DISTANCE) / d;
-    stick_.ox += dx * k;
-    stick_.oy += dy * k;
-  }
 }
 
 void Controls::pointerUp(int id) {
@@ -108,12 +101,9 @@ Movement Controls::move() const {
     return {x / len, y / len};
   }
   if (!stick_.active) return {};
-  const double dx = stick_.x - stick_.ox;
-  const double dy = stick_.y - stick_.oy;
-  const double d = std::sqrt(dx * dx + dy * dy);
-  if (d < DEAD_ZONE) return {};
-  const double m = std::min(1.0, d / Stick::RADIUS);
-  return {dx / d * m, dy / d * m};
+  Movement m;
+  stickMovement(StickPose{stick_.ox, stick_.oy, stick_.x, stick_.y}, m.x, m.y);
+  return m;
 }
 
 }  // namespace orvalith

@@ -13,14 +13,15 @@
 #include <string_view>
 
 #include "render/run_input.h"
+#include "sim/stick.h"
 
 namespace orvalith {
 
 class Controls {
  public:
-  static constexpr double DEAD_ZONE = 6;
+  static constexpr double DEAD_ZONE = STICK_DEAD_ZONE;
   // Beyond this distance the centre is dragged along behind the finger.
-  static constexpr double PULL_DISTANCE = 1.6 * Stick::RADIUS;
+  static constexpr double PULL_DISTANCE = STICK_PULL_DISTANCE;
 
   // Called on every press of a pause key, repeats included. The app
   // controller sets it once at start-up; the default does nothing.

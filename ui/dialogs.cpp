@@ -9,6 +9,7 @@
 #include "sim/run.h"
 #include "ui/markup.h"
 #include "ui/overlay.h"
+#include "ui/replay_markup.h"
 #include "ui/screen_actions.h"
 
 namespace orvalith {
@@ -112,6 +113,7 @@ void Dialogs::showResults(const RunResults& r) {
     if (r.dailyBest) h.raw(" (new!)");
     h.raw("</p>");
   }
+  h.raw(resultsReplayBlock(r));
   h.raw(r.daily ? "<button class=\"btn big primary\" data-act=\"daily\">Play again</button>"
                 : "<button class=\"btn big primary\" data-act=\"play\">Play again</button>");
   h.raw("<div class=\"row\"><button class=\"btn\" data-act=\"forge\">")

@@ -20,6 +20,9 @@ class Run;
 class Timers;
 struct SpriteAtlas;
 
+// The toast of a Second Wind, in a run and in its replay.
+inline constexpr const char* REVIVE_TOAST = "Second Wind! You are back on your feet.";
+
 class Hud {
  public:
   // Every reference must outlive the HUD. Looks up the HUD's elements and

@@ -78,12 +78,14 @@ void Menus::showMenu() {
     h.raw("Same run for everyone today");
   }
   h.raw("</small></button>");
+  h.raw(dailyReplayButton(replayShelf_, dailyKey(clock_)));
   h.raw("<div class=\"menu-grid\">");
   h.raw("<button class=\"btn\" data-act=\"forge\">").raw(iconImg(atlas_, "might")).raw("Forge</button>");
   h.raw("<button class=\"btn\" data-act=\"heroes\">").raw(iconImg(atlas_, "armor")).raw("Heroes</button>");
   h.raw("<button class=\"btn\" data-act=\"shop\">").raw(iconImg(atlas_, "gold")).raw("Shop</button>");
   h.raw("<button class=\"btn\" data-act=\"how\">").raw(iconImg(atlas_, "haste")).raw("How to play</button>");
   h.raw("</div>");
+  h.raw(replayMenuRow(replayShelf_));
   h.raw("<button class=\"btn ghost small\" data-act=\"settings\">Settings</button>");
   h.raw("<p class=\"stats\">Best: ")
       .raw(formatTime(save_.best.time))

@@ -9,6 +9,9 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "ui/replay_markup.h"
 
 namespace orvalith {
 
@@ -55,6 +58,10 @@ class Menus {
   void setInRun(bool inRun) { inRun_ = inRun; }
   bool resetArmed() const { return resetArmed_; }
 
+  // The kept replays the main menu offers; set by the app controller when
+  // they change, read when the menu is drawn.
+  void setReplayShelf(ReplayShelf shelf) { replayShelf_ = std::move(shelf); }
+
  private:
   std::string goldPill();
   std::string topbar();  // Back to the menu, then the gold pill
@@ -69,6 +76,7 @@ class Menus {
 
   bool inRun_ = false;
   bool resetArmed_ = false;
+  ReplayShelf replayShelf_;
 };
 
 }  // namespace orvalith

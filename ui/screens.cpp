@@ -1,6 +1,7 @@
 #include "ui/screens.h"
 
 #include "audio/synth.h"
+#include "ui/replay_actions.h"
 #include "ui/screen_actions.h"
 
 namespace orvalith {
@@ -113,6 +114,27 @@ void Screens::handle(std::string_view action, std::string_view arg) {
   } else if (action == "quit") {
     overlay_.close();
     act_.quit();
+  } else {
+    handleReplay(action, arg);
+  }
+}
+
+void Screens::handleReplay(std::string_view action, std::string_view arg) {
+  if (!replay_) return;
+  if (action == "watch") {
+    replay_->watchReplay(arg);
+  } else if (action == "export-replay") {
+    replay_->exportReplay();
+  } else if (action == "import-replay") {
+    replay_->importReplay();
+  } else if (action == "replay-speed") {
+    replay_->replaySpeed(arg == "1" ? 1 : arg == "2" ? 2 : arg == "4" ? 4 : 0);
+  } else if (action == "replay-pause") {
+    replay_->toggleReplayPause();
+  } else if (action == "replay-again") {
+    replay_->replayAgain();
+  } else if (action == "replay-leave") {
+    replay_->leaveReplay();
   }
 }
 

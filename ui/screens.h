@@ -25,6 +25,7 @@ namespace orvalith {
 
 class Document;
 class Environment;
+class ReplayActions;
 class Run;
 class ScreenActions;
 class Synth;
@@ -82,6 +83,10 @@ class Screens {
   // action does nothing more.
   void handle(std::string_view action, std::string_view arg);
 
+  // Where the replay actions go (replay_actions.h); until set they do
+  // nothing. replay must outlive the controller.
+  void setReplayActions(ReplayActions& replay) { replay_ = &replay; }
+
   // --- Changes that span the parts ----------------------------------------
 
   // A run starts: overlay closed, no offers, HUD shown fresh.
@@ -104,8 +109,11 @@ class Screens {
   // any sound; otherwise it unlocks the audio output (a user gesture) and is
   // handled.
   void press(std::string_view act, std::string_view arg, bool disabled);
+  // The replay actions; any other name does nothing.
+  void handleReplay(std::string_view action, std::string_view arg);
 
   ScreenActions& act_;
+  ReplayActions* replay_ = nullptr;
   Synth& synth_;
   Overlay overlay_;
   Hud hud_;

@@ -15,12 +15,16 @@ class MemoryStorage final : public Storage {
  public:
   std::optional<std::string> read(std::string_view key) override;
   bool write(std::string_view key, std::string_view value) override;
+  void remove(std::string_view key) override;
 
   // Set freely by tests.
   std::map<std::string, std::string, std::less<>> items;
   bool refuseReads = false;   // read() answers nothing, even for a stored key
   bool refuseWrites = false;  // write() returns false and leaves items alone
   int writeAttempts = 0;      // every write() call, refused or not
+  // When set, writes to keys that start with it are refused, as a full
+  // storage refuses a text too long for the room left.
+  std::string refusedPrefix;
 };
 
 }  // namespace orvalith::testing

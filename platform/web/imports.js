@@ -25,6 +25,10 @@ mergeInto(LibraryManager.library, {
 
   orvjs_storage_read: function (kp, kn) { return Module.orv.storageRead(kp, kn); },
   orvjs_storage_write: function (kp, kn, vp, vn) { return Module.orv.storageWrite(kp, kn, vp, vn); },
+  orvjs_storage_remove: function (kp, kn) { Module.orv.storageRemove(kp, kn); },
+
+  orvjs_file_download: function (np, nn, bp, bn) { Module.orv.fileDownload(np, nn, bp, bn); },
+  orvjs_file_pick: function () { Module.orv.filePick(); },
 
   orvjs_now: function () { return performance.now(); },
   orvjs_timer_start: function (id, ms, repeat) { Module.orv.timerStart(id, ms, repeat); },

@@ -70,6 +70,17 @@ int orvjs_storage_read(const char* key, int keyLen);
 // 1 when stored, 0 when storage refused the write. key, value: caller's
 // bytes.
 int orvjs_storage_write(const char* key, int keyLen, const char* value, int valueLen);
+// Removes the key; a refusal is ignored. key: caller's bytes.
+void orvjs_storage_remove(const char* key, int keyLen);
+
+// --- Files ---------------------------------------------------------------------
+
+// Offers bytes (bytesLen at bytes) as a download named name. Both are the
+// caller's bytes, copied during the call.
+void orvjs_file_download(const char* name, int nameLen, const unsigned char* bytes, int bytesLen);
+// Opens the file picker. A chosen file is read by JavaScript and handed to
+// the exports orv_file_buffer and orv_file_opened (or orv_file_unreadable).
+void orvjs_file_pick();
 
 // --- Clock and timers ------------------------------------------------------------
 

@@ -8,14 +8,17 @@
 // then receive only byte lengths.
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/front_end.h"
 #include "platform/web/web_audio_output.h"
 #include "platform/web/web_document.h"
 #include "platform/web/web_environment.h"
+#include "platform/web/web_files.h"
 #include "platform/web/web_gamepads.h"
 #include "platform/web/web_graphics.h"
 #include "platform/web/web_storage.h"
@@ -33,9 +36,12 @@ struct WebApp {
   web::WebEnvironment environment;
   web::WebAudioOutput audio;
   web::WebGamepads gamepads;
-  Platform platform{graphics, document, storage, timers, environment, audio, gamepads};
+  web::WebFiles files;
+  Platform platform{graphics, document, storage, timers, environment, audio, gamepads, files};
   std::unique_ptr<FrontEnd> frontEnd;
   std::vector<char> text = std::vector<char>(256);
+  // The file being opened, between orv_file_buffer and orv_file_opened.
+  std::vector<std::uint8_t> file;
 };
 
 // The page's one application, made by orv_start.
@@ -136,6 +142,28 @@ EMSCRIPTEN_KEEPALIVE void orv_visibility_hidden() {
 
 EMSCRIPTEN_KEEPALIVE void orv_first_pointer_press() {
   app->frontEnd->firstPointerPress();
+  app->graphics.flush();
+}
+
+// A file the player opened: JavaScript asks for room for its bytes length
+// bytes, copies them in, then calls orv_file_opened. nullptr when the file
+// is longer than MAX_OPENED_FILE; JavaScript then calls orv_file_unreadable.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* orv_file_buffer(int length) {
+  if (length < 0 || static_cast<std::size_t>(length) > MAX_OPENED_FILE) return nullptr;
+  app->file.assign(static_cast<std::size_t>(length), 0);
+  return app->file.data();
+}
+
+EMSCRIPTEN_KEEPALIVE void orv_file_opened() {
+  std::vector<std::uint8_t> bytes = std::move(app->file);
+  app->file = {};
+  app->frontEnd->fileOpened(bytes);
+  app->graphics.flush();
+}
+
+EMSCRIPTEN_KEEPALIVE void orv_file_unreadable() {
+  app->file = {};
+  app->frontEnd->fileUnreadable();
   app->graphics.flush();
 }
 

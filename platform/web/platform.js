@@ -160,6 +160,7 @@ class WebPlatform {
     this.numberFormat = new Intl.NumberFormat();
     this.textPtr = 0;          // the entry's text buffer and its size
     this.textCap = 0;
+    this.picker = null;        // the file input behind filePick, made on first use
   }
 
   // --- Memory -------------------------------------------------------------
@@ -409,6 +410,61 @@ class WebPlatform {
     }
   }
 
+  storageRemove(kp, kl) {
+    try {
+      window.localStorage.removeItem(this.text(kp, kl));
+    } catch {
+      // Storage refused: the key stays, as if never asked.
+    }
+  }
+
+  // --- Files ----------------------------------------------------------------------
+  // Downloads of bytes, and files the player opens: one copy of the bytes
+  // into WebAssembly memory per file.
+
+  fileDownload(np, nl, bp, bl) {
+    const name = this.text(np, nl);
+    const blob = new Blob([this.mod.HEAPU8.slice(bp, bp + bl)], { type: 'application/octet-stream' });
+    const url = URL.createObjectURL(blob);
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    a.click();
+    // The download has taken its copy by the time a task later runs.
+    setTimeout(() => URL.revokeObjectURL(url), 0);
+  }
+
+  filePick() {
+    if (!this.picker) {
+      this.picker = document.createElement('input');
+      this.picker.type = 'file';
+      this.picker.accept = '.orvr,application/octet-stream';
+      this.picker.addEventListener('change', () => {
+        const file = this.picker.files?.[0];
+        this.picker.value = '';
+        if (file) this.deliverFile(file);
+      });
+    }
+    this.picker.click();
+  }
+
+  async deliverFile(file) {
+    const m = this.mod;
+    let bytes = null;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch {
+      bytes = null;
+    }
+    const at = bytes && bytes.length > 0 ? m._orv_file_buffer(bytes.length) : 0;
+    if (!at) {
+      m._orv_file_unreadable();
+      return;
+    }
+    m.HEAPU8.set(bytes, at);
+    m._orv_file_opened();
+  }
+
   // --- Timers -------------------------------------------------------------------
 
   timerStart(id, ms, repeat) {
@@ -526,6 +582,15 @@ class WebPlatform {
       m._orv_ui_click(actLen, argLen, el.hasAttribute('disabled') ? 1 : 0);
     });
     pause?.addEventListener('click', () => m._orv_pause_button());
+
+    // A file dropped anywhere on the window is opened; the browser must not
+    // navigate to it instead.
+    window.addEventListener('dragover', (e) => e.preventDefault());
+    window.addEventListener('drop', (e) => {
+      e.preventDefault();
+      const file = e.dataTransfer?.files?.[0];
+      if (file) this.deliverFile(file);
+    });
   }
 }
 

@@ -14,4 +14,6 @@ bool WebStorage::write(std::string_view key, std::string_view value) {
                              static_cast<int>(value.size())) != 0;
 }
 
+void WebStorage::remove(std::string_view key) { orvjs_storage_remove(key.data(), static_cast<int>(key.size())); }
+
 }  // namespace orvalith::web

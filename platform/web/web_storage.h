@@ -10,6 +10,7 @@ class WebStorage final : public Storage {
  public:
   std::optional<std::string> read(std::string_view key) override;
   bool write(std::string_view key, std::string_view value) override;
+  void remove(std::string_view key) override;
 };
 
 }  // namespace orvalith::web

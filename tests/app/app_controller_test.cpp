@@ -10,6 +10,7 @@
 #include "platform/test/fake_document.h"
 #include "platform/test/memory_storage.h"
 #include "platform/test/recording_audio.h"
+#include "platform/test/recording_files.h"
 #include "platform/test/recording_graphics.h"
 #include "platform/test/scripted_gamepads.h"
 #include "app/app_controller.h"
@@ -37,7 +38,8 @@ struct App {
   EnglishEnvironment env;
   RecordingAudio audio;
   ScriptedGamepads pads;
-  Platform platform{graphics, doc, storage, timers, env, audio, pads};
+  RecordingFiles files;
+  Platform platform{graphics, doc, storage, timers, env, audio, pads, files};
   std::unique_ptr<MusicSynth> ownSynth = std::make_unique<MusicSynth>();
   MusicSynth& synth = *ownSynth;  // handed over to the app, which keeps it alive
   std::unique_ptr<AppController> app;

@@ -10,6 +10,7 @@
 #include "platform/test/fake_document.h"
 #include "platform/test/memory_storage.h"
 #include "platform/test/recording_audio.h"
+#include "platform/test/recording_files.h"
 #include "platform/test/recording_graphics.h"
 #include "platform/test/scripted_gamepads.h"
 #include "tests/ui/ui_fixture.h"
@@ -25,7 +26,8 @@ struct PadApp {
   EnglishEnvironment env;
   RecordingAudio audio;
   ScriptedGamepads pads;
-  Platform platform{graphics, doc, storage, timers, env, audio, pads};
+  RecordingFiles files;
+  Platform platform{graphics, doc, storage, timers, env, audio, pads, files};
   std::unique_ptr<AppController> app =
       std::make_unique<AppController>(platform, std::make_unique<RecordingSynth>(), std::make_unique<FixedClock>());
   double now = 0;

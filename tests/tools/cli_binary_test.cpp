@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "sim/digest.h"
+#include "tests/sim/replay_fixture.h"
+
 #ifndef ORVALITH_SIM_BINARY
 #error "ORVALITH_SIM_BINARY must name the orvalith-sim executable"
 #endif
@@ -29,6 +32,10 @@ struct Outcome {
 
 class TempFile {
  public:
+  void write(const std::vector<std::uint8_t>& bytes) const {
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
   TempFile() {
     std::string pattern =
         (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/orvalith-sim-XXXXXX");
@@ -103,6 +110,8 @@ TEST(SimBinary, MalformedArgumentExitsTwoWithOneLineOnStderr) {
       // would never end: over 100000000 steps
       {"--dt", "1e-300"},
       {"--max-seconds", "1e300"},
+      // a replay is played as recorded
+      {"--replay", "run.orvr", "--seed", "3"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(joined(args));
@@ -139,6 +148,72 @@ TEST(SimBinary, HelpPrintsTheUsageAndSucceeds) {
                              "--god", "--events"}) {
     EXPECT_NE(o.out.find(option), std::string::npos) << option;
   }
+}
+
+TEST(SimBinary, ReplayPlaysTheRecordedRunAndChecksItsDigest) {
+  const orvalith::testing::RecordedRun recorded = orvalith::testing::recordHeadlessRun(12);
+  TempFile file;
+  file.write(recorded.bytes);
+  const Outcome o = runSim({"--replay", file.path()});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  const std::string digest = orvalith::digestHex(recorded.digest);
+  EXPECT_NE(o.out.find("\"kills\":" + std::to_string(recorded.kills) + ","), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("\"digest\":\"" + digest + "\",\"fingerprint\":\"" +
+                       orvalith::runFingerprint(recorded.digest) + "\",\"recordedDigest\":\"" + digest +
+                       "\",\"verified\":true}\n"),
+            std::string::npos)
+      << o.out;
+
+  // A replay whose recorded digest the run does not reach.
+  std::vector<std::uint8_t> other = recorded.bytes;
+  other.back() ^= 1;
+  file.write(other);
+  const Outcome mismatch = runSim({"--replay", file.path()});
+  EXPECT_EQ(mismatch.status, 3);
+  EXPECT_NE(mismatch.out.find("\"verified\":false}"), std::string::npos) << mismatch.out;
+}
+
+TEST(SimBinary, AReplayThatCannotBeReadExitsTwoWithOneLine) {
+  const std::vector<std::uint8_t> good = orvalith::testing::recordHeadlessRun(3).bytes;
+  auto cut = [&](std::size_t n) { return std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(n)); };
+  auto with = [&](std::size_t at, std::uint8_t v) {
+    std::vector<std::uint8_t> b = good;
+    b[at] = v;
+    return b;
+  };
+  std::vector<std::uint8_t> garbage;
+  for (unsigned i = 0; i < 500; ++i) garbage.push_back(static_cast<std::uint8_t>(i * 2654435761u >> 24));
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"empty", {}, "not a replay"},
+      {"cut in the magic", cut(3), "not a replay"},
+      {"cut in the header", cut(30), "header's length runs past"},
+      {"cut in the stream", cut(good.size() / 2), "frame stream's length runs past"},
+      {"cut in the trailer", cut(good.size() - 5), "frame stream's length runs past"},
+      {"wrong magic", with(1, 'X'), "not a replay"},
+      {"other version", with(4, 9), "replay format version 9"},
+      {"stream length past the end", with(79, 0x7f), "frame stream's length runs past"},
+      {"garbage", garbage, "not a replay"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFile file;
+    file.write(c.bytes);
+    const Outcome o = runSim({"--replay", file.path()});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.rfind("orvalith-sim: --replay \"" + file.path() + "\": ", 0), 0u) << o.err;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+  }
+  const Outcome missing = runSim({"--replay", "/nonexistent/run.orvr"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "orvalith-sim: --replay \"/nonexistent/run.orvr\": cannot open the file\n");
 }
 
 }  // namespace

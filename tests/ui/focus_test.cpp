@@ -96,12 +96,14 @@ TEST_F(FocusTest, EveryScreenOpensOnItsFirstActionAndEscapeGoesBack) {
 
 TEST_F(FocusTest, TabAndArrowsMoveInReadingOrderAndWrap) {
   screens.showMenu();
-  const Strings order{"play", "daily", "forge", "heroes", "shop", "how", "settings", "play"};
-  EXPECT_EQ(walk("Tab", false, 7), order);
-  for (const char* key : {"ArrowDown", "ArrowRight"}) EXPECT_EQ(walk(key, false, 7), order) << key;
+  const Strings order{"play",       "daily",         "forge",    "heroes", "shop",
+                      "how",        "watch:last",    "import-replay", "settings", "play"};
+  const int steps = static_cast<int>(order.size()) - 1;
+  EXPECT_EQ(walk("Tab", false, steps), order);
+  for (const char* key : {"ArrowDown", "ArrowRight"}) EXPECT_EQ(walk(key, false, steps), order) << key;
   const Strings back(order.rbegin(), order.rend());
-  EXPECT_EQ(walk("Tab", true, 7), back);
-  for (const char* key : {"ArrowUp", "ArrowLeft"}) EXPECT_EQ(walk(key, false, 7), back) << key;
+  EXPECT_EQ(walk("Tab", true, steps), back);
+  for (const char* key : {"ArrowUp", "ArrowLeft"}) EXPECT_EQ(walk(key, false, steps), back) << key;
   EXPECT_TRUE(doc.page("ui").markFocus) << "a moved focus takes the input focus";
   EXPECT_TRUE(synth.played.empty()) << "moving presses nothing";
   EXPECT_TRUE(act.log.empty());

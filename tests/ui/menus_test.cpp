@@ -54,7 +54,8 @@ TEST_F(MenusTest, MainMenuLayout) {
   Strings order;
   for (const Node* b : main.all("button")) order.push_back(b->attr("class") + "|" + b->attr("data-act"));
   EXPECT_EQ(order, (Strings{"btn big primary|play", "btn daily|daily", "btn|forge", "btn|heroes", "btn|shop",
-                            "btn|how", "btn ghost small|settings"}));
+                            "btn|how", "btn ghost small|watch", "btn ghost small|import-replay",
+                            "btn ghost small|settings"}));
   Strings grid;
   for (const Node* b : main.all(".menu-grid > button")) {
     grid.push_back(b->one("img.ic").attr("src") + " " + b->textContent());

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/sim_cli/replay_run.h"
 #include "tools/sim_cli/session.h"
 #include "tools/sim_cli/sim_args.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     std::cout << usageText();
     return 0;
   }
+  if (!parsed.options.replay.empty()) return playReplayFile(parsed.options.replay, std::cout, std::cerr);
   playToStream(parsed.options, std::cout);
   std::cout.flush();
   return std::cout.good() ? 0 : 1;

@@ -123,37 +123,37 @@ void Session::arrival(int enemy) {
                  .str());
 }
 
-void Session::writeSummary() {
+JsonObject summaryOf(const Run& run) {
   int alive = 0;
-  for (const Enemy& e : run_.enemies) alive += e.alive ? 1 : 0;
+  for (const Enemy& e : run.enemies) alive += e.alive ? 1 : 0;
   JsonObject weapons;
-  for (const auto& [id, w] : run_.weapons) weapons.integer(weaponRow(id).id, w.lvl);
+  for (const auto& [id, w] : run.weapons) weapons.integer(weaponRow(id).id, w.lvl);
   JsonObject passives;
-  for (const auto& [id, lvl] : run_.passives) passives.integer(trinketRow(id).id, lvl);
+  for (const auto& [id, lvl] : run.passives) passives.integer(trinketRow(id).id, lvl);
 
-  out_ << JsonObject()
-              .string("hero", run_.cfg.hero->id)
-              .integer("seed", run_.cfg.seed)
-              .boolean("daily", run_.cfg.daily)
-              .boolean("won", run_.won)
-              .boolean("over", run_.over)
-              .number("t", run_.t)
-              .integer("kills", run_.kills)
-              .integer("level", run_.level)
-              .number("gold", run_.gold)
-              .number("xp", run_.xp)
-              .number("xpNext", run_.xpNext)
-              .number("hp", run_.hp)
-              .number("maxHp", run_.maxHp)
-              .integer("enemiesAlive", alive)
-              .integer("enemyPool", static_cast<std::int64_t>(run_.enemies.size()))
-              .integer("pickupPool", static_cast<std::int64_t>(run_.pickups.size()))
-              .raw("weapons", weapons.str())
-              .raw("passives", passives.str())
-              .string("digest", digestHex(digest(run_)))
-              .str()
-       << '\n';
+  return JsonObject()
+      .string("hero", run.cfg.hero->id)
+      .integer("seed", run.cfg.seed)
+      .boolean("daily", run.cfg.daily)
+      .boolean("won", run.won)
+      .boolean("over", run.over)
+      .number("t", run.t)
+      .integer("kills", run.kills)
+      .integer("level", run.level)
+      .number("gold", run.gold)
+      .number("xp", run.xp)
+      .number("xpNext", run.xpNext)
+      .number("hp", run.hp)
+      .number("maxHp", run.maxHp)
+      .integer("enemiesAlive", alive)
+      .integer("enemyPool", static_cast<std::int64_t>(run.enemies.size()))
+      .integer("pickupPool", static_cast<std::int64_t>(run.pickups.size()))
+      .raw("weapons", weapons.str())
+      .raw("passives", passives.str())
+      .string("digest", digestHex(digest(run)));
 }
+
+void Session::writeSummary() { out_ << summaryOf(run_).str() << '\n'; }
 
 void playToStream(const SimOptions& options, std::ostream& out) {
   std::unique_ptr<Bot> bot = makeBot(options.bot);

@@ -9,6 +9,7 @@
 
 #include "sim/run.h"
 #include "tools/sim_cli/bots.h"
+#include "tools/sim_cli/json_out.h"
 #include "tools/sim_cli/sim_args.h"
 
 namespace orvalith::simcli {
@@ -49,6 +50,9 @@ class Session final : RunEvents, DirectorObserver {
   OfferList latest_;  // the most recently raised level-up list
   Run run_;
 };
+
+// The summary's members (hero, seed, ..., digest) for a run as it stands.
+JsonObject summaryOf(const Run& run);
 
 // Plays a run for the options with their named bot and writes its output.
 void playToStream(const SimOptions& options, std::ostream& out);

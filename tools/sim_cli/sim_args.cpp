@@ -151,6 +151,9 @@ std::string applyValue(std::string_view name, std::string_view value, SimOptions
              quoted(value);
     }
     o.maxSeconds = *limit;
+  } else if (name == "--replay") {
+    if (value.empty()) return "--replay: expected the path of a replay file";
+    o.replay = std::string(value);
   } else if (name == "--bot") {
     if (!makeBot(value)) return "--bot: unknown bot " + quoted(value) + " (known: " + botList() + ")";
     o.bot = std::string(value);
@@ -170,7 +173,7 @@ bool isFlag(std::string_view name) { return name == "--god" || name == "--events
 
 bool takesValue(std::string_view name) {
   for (std::string_view known :
-       {"--seed", "--daily", "--hero", "--forge", "--settings", "--dt", "--max-seconds", "--bot"}) {
+       {"--seed", "--daily", "--hero", "--forge", "--settings", "--dt", "--max-seconds", "--bot", "--replay"}) {
     if (name == known) return true;
   }
   return false;
@@ -181,6 +184,7 @@ bool takesValue(std::string_view name) {
 ParsedArgs parseArgs(const std::vector<std::string_view>& args) {
   ParsedArgs out;
   SimOptions& o = out.options;
+  bool runOption = false;  // an option that shapes a bot's run
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view name = args[i];
     std::optional<std::string_view> inlineValue;
@@ -195,6 +199,7 @@ ParsedArgs parseArgs(const std::vector<std::string_view>& args) {
       return out;
     }
 
+    if (name != "--replay" && name != "--help" && name != "-h") runOption = true;
     if (isFlag(name)) {
       if (inlineValue) {
         out.error = std::string(name) + " takes no value";
@@ -226,6 +231,10 @@ ParsedArgs parseArgs(const std::vector<std::string_view>& args) {
     if (!out.error.empty()) return out;
   }
 
+  if (!o.replay.empty() && runOption) {
+    out.error = "--replay: the recorded run is played as it was recorded; it takes no other option";
+    return out;
+  }
   out.error = checkStepCount(o);
   if (!out.error.empty()) return out;
 
@@ -272,13 +281,21 @@ std::string usageText() {
          "  --god                 enemies never touch the hero\n"
          "  --events              before the summary, one JSON line per run event and\n"
          "                        per swarm, elite and boss arrival\n"
+         "  --replay FILE         plays the run recorded in FILE (a replay the game\n"
+         "                        saved) instead of a bot's run; takes no other option\n"
          "  --help                print this text\n"
          "\n"
          "The summary holds hero, seed, daily, won, over, t, kills, level, gold, xp,\n"
          "xpNext, hp, maxHp, enemiesAlive, enemyPool, pickupPool, weapons, passives\n"
          "and digest (16 hex digits of the run state). The same arguments always\n"
          "print the same bytes. A malformed argument prints one line on stderr and\n"
-         "exits with status 2.\n";
+         "exits with status 2.\n"
+         "\n"
+         "With --replay the summary goes on with fingerprint (the run fingerprint the\n"
+         "results screen shows), recordedDigest (the digest the game banked the run\n"
+         "with) and verified (whether the replayed run reached it); the exit status\n"
+         "is 0 when it did and 3 when it did not. A file that cannot be read or is no\n"
+         "valid replay prints one line on stderr and exits with status 2.\n";
 }
 
 }  // namespace orvalith::simcli

@@ -38,6 +38,8 @@ struct SimOptions {
   bool god = false;
   bool events = false;
   bool help = false;  // print the usage and do nothing else
+  // A replay file to play instead of a bot's run; no other option goes with it.
+  std::string replay;
 };
 
 struct ParsedArgs {

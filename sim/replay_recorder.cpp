@@ -1,0 +1,50 @@
+#include "sim/replay_recorder.h"
+
+namespace orvalith {
+
+namespace {
+
+// Room for a ten-minute run played with the keyboard, or several minutes with
+// the stick, before the buffer must grow.
+constexpr std::size_t INITIAL_BYTES = 256 * 1024;
+
+}  // namespace
+
+ReplayRecorder::ReplayRecorder() { buf_.reserve(INITIAL_BYTES); }
+
+void ReplayRecorder::begin(const RunConfig& cfg, std::string_view dailyKey) {
+  const ReplayStart start = replayStartOf(cfg, dailyKey);
+  streamOffset_ = beginReplayFile(buf_, start);
+  stream_.begin(buf_);
+  shake_ = start.shake;
+  numbers_ = start.numbers;
+  recording_ = true;
+}
+
+void ReplayRecorder::frame(const ReplayFrame& f, const StickPose* stick) {
+  if (recording_) stream_.frame(f, stick);
+}
+
+void ReplayRecorder::event(const ReplayEvent& e) {
+  if (!recording_) return;
+  if (e.kind == ReplayEventKind::Settings) {
+    shake_ = e.shake;
+    numbers_ = e.numbers;
+  }
+  stream_.event(e);
+}
+
+std::span<const std::uint8_t> ReplayRecorder::finish(std::uint64_t digest) {
+  if (!recording_) return {};
+  stream_.end();
+  finishReplayFile(buf_, streamOffset_, stream_.frameCount(), digest);
+  recording_ = false;
+  return buf_;
+}
+
+void ReplayRecorder::drop() {
+  recording_ = false;
+  buf_.clear();
+}
+
+}  // namespace orvalith
