@@ -45,7 +45,8 @@ void AppController::start() {
 void AppController::frame(double nowMs) { frameLoop_.onFrame(nowMs); }
 
 bool AppController::keyDown(std::string_view key, bool repeat) {
-  (void)repeat;  // a held key's repeats act like presses
+  if (screens_->menus().fullscreen().keyDown(key, repeat)) return true;
+  // Other than F11, a held key's repeats act like presses.
   const bool suppress = controls_.keyDown(key);
   screens_->keyDown(key);
   return suppress;
@@ -61,7 +62,12 @@ void AppController::uiClick(std::string_view act, std::string_view arg, bool dis
 }
 void AppController::pauseButton() { screens_->pauseButton(); }
 void AppController::visibilityHidden() { pauseRequest(); }
-void AppController::firstPointerPress() { synth_->unlock(); }
+void AppController::firstPointerPress() {
+  synth_->unlock();
+  screens_->menus().fullscreen().press();
+}
+
+void AppController::fullscreenChanged(bool on) { screens_->menus().fullscreen().changed(on); }
 
 void AppController::persist() {
   storeSave(save_, platform_.storage);

@@ -51,6 +51,7 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   void pauseButton() override;
   void visibilityHidden() override;
   void firstPointerPress() override;
+  void fullscreenChanged(bool on) override;
 
   // ScreenActions: what the interface asks for.
   void start(bool daily) override { startRun(daily); }

@@ -84,6 +84,9 @@ class FrontEnd {
   // the press's own handler so that work needing a user gesture (unlocking
   // audio output) is allowed.
   virtual void firstPointerPress() = 0;
+  // The page entered (on) or left fullscreen, whoever asked: the game, or
+  // the player by the platform's own means (Escape in a browser).
+  virtual void fullscreenChanged(bool on) = 0;
 };
 
 // A front end for pages that take no input (the benchmark's and the icon
@@ -100,6 +103,7 @@ class InputlessFrontEnd : public FrontEnd {
   void pauseButton() override {}
   void visibilityHidden() override {}
   void firstPointerPress() override {}
+  void fullscreenChanged(bool) override {}
 };
 
 // Builds the game's front end on the given platform. Called once by the entry
