@@ -53,6 +53,7 @@ void AppController::frame(double nowMs) {
 }
 
 bool AppController::keyDown(std::string_view key, bool repeat) {
+  if (screens_->menus().fullscreen().keyDown(key, repeat)) return true;
   if (watchingReplay() && replayKeyDown(key)) return true;
   // The screen or dialog on show has the keys first. A movement key held
   // since before it opened (a level-up in mid-stride) stays the run's: its
@@ -73,7 +74,12 @@ void AppController::uiClick(std::string_view act, std::string_view arg, bool dis
 }
 void AppController::pauseButton() { screens_->pauseButton(); }
 void AppController::visibilityHidden() { pauseRequest(); }
-void AppController::firstPointerPress() { synth_->unlock(); }
+void AppController::firstPointerPress() {
+  synth_->unlock();
+  screens_->menus().fullscreen().press();
+}
+
+void AppController::fullscreenChanged(bool on) { screens_->menus().fullscreen().changed(on); }
 
 void AppController::persist() {
   recordSettings();

@@ -62,6 +62,7 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   // While a run is being played (until it is banked) files are turned away.
   void fileOpened(std::span<const std::uint8_t> bytes) override;
   void fileUnreadable() override;
+  void fullscreenChanged(bool on) override;
 
   // ScreenActions: what the interface asks for.
   void start(bool daily) override { startRun(daily); }

@@ -98,6 +98,9 @@ class FrontEnd {
   // A file the player opened could not be read, or is longer than
   // MAX_OPENED_FILE.
   virtual void fileUnreadable() {}
+  // The page entered (on) or left fullscreen, whoever asked: the game, or
+  // the player by the platform's own means (Escape in a browser).
+  virtual void fullscreenChanged(bool on) = 0;
 };
 
 // A front end for pages that take no input (the benchmark's and the icon
@@ -114,6 +117,7 @@ class InputlessFrontEnd : public FrontEnd {
   void pauseButton() override {}
   void visibilityHidden() override {}
   void firstPointerPress() override {}
+  void fullscreenChanged(bool) override {}
 };
 
 // Builds the game's front end on the given platform. Called once by the entry

@@ -39,7 +39,7 @@ constexpr std::array<std::string_view, 10> RECORD_MEMBERS{"v",    "gold", "forge
                                                           "best", "daily", "runs", "wins",   "settings"};
 constexpr std::array<std::string_view, 3> BEST_MEMBERS{"time", "kills", "level"};
 constexpr std::array<std::string_view, 2> DAILY_MEMBERS{"key", "best"};
-constexpr std::array<std::string_view, 4> SETTINGS_MEMBERS{"sound", "music", "shake", "numbers"};
+constexpr std::array<std::string_view, 5> SETTINGS_MEMBERS{"sound", "music", "shake", "numbers", "fullscreen"};
 
 // The record is two levels deep; only unknown members can nest further.
 // Copying and writing a JSON value recurse once per level, so a stored text
@@ -367,6 +367,8 @@ std::string saveToJson(const SaveRecord& r) {
   w.boolean(r.settings.shake);
   w.name("numbers");
   w.boolean(r.settings.numbers);
+  w.name("fullscreen");
+  w.boolean(r.fullscreen);
   w.unknown(r.settingsExtra);
   w.close('}');
 
@@ -427,6 +429,7 @@ SaveRecord saveFromJson(std::string_view text) {
     readBool(*settings, "music", r.settings.music);
     readBool(*settings, "shake", r.settings.shake);
     readBool(*settings, "numbers", r.settings.numbers);
+    readBool(*settings, "fullscreen", r.fullscreen);
     r.settingsExtra = unknownMembers(*settings, SETTINGS_MEMBERS);
   }
 

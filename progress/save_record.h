@@ -54,6 +54,9 @@ struct SaveRecord {
   double runs = 0;
   double wins = 0;
   Settings settings;
+  // The "Fullscreen" setting, stored inside "settings" beside the run's
+  // switches; it is kept apart from them because no run reads it.
+  bool fullscreen = false;
 
   // Members the record does not know, at the top level and inside best,
   // daily and settings.
@@ -70,7 +73,9 @@ struct SaveRecord {
   // Every member the defaults have returns to its default, in place (holders
   // of the record or its settings see the reset). best, daily and settings
   // are left with their default members only; unknown members at the top
-  // level stay, since they may belong to another program.
+  // level stay, since they may belong to another program. fullscreen stays
+  // too: it describes the window the player is looking at, which erasing
+  // progress does not change.
   void resetToDefaults();
 };
 

@@ -8,10 +8,11 @@ packages=(g++ cmake make googletest libgtest-dev libbenchmark-dev nlohmann-json3
 # clang with its runtime libraries for libFuzzer and the sanitizers.
 packages+=(clang libclang-rt-14-dev)
 # The desktop program (GTK 3, WebKitGTK, Brotli, sound through GStreamer),
-# its real-window test (Xvfb, xdotool, xwininfo, ImageMagick) and the
-# offline worker's test certificate (openssl).
+# its real-window test (Xvfb, xdotool, xwininfo, ImageMagick, and a window
+# manager, openbox, that answers fullscreen requests) and the offline
+# worker's test certificate (openssl).
 packages+=(pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev gstreamer1.0-plugins-good
-           xvfb xauth xdotool x11-utils imagemagick openssl)
+           xvfb xauth xdotool x11-utils imagemagick openbox openssl)
 # Node.js and npm come with the machine (a newer Node than Debian's); take
 # Debian's only where there is none, since the two packagings conflict.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

@@ -51,7 +51,14 @@ ForgeState forgeState(const SaveRecord& save, const ForgeRow& row) {
 
 Menus::Menus(SaveRecord& save, ScreenActions& act, Overlay& overlay, Synth& synth, Environment& env,
              const SpriteAtlas& atlas, const UtcClock& clock)
-    : save_(save), act_(act), overlay_(overlay), synth_(synth), env_(env), atlas_(atlas), clock_(clock) {}
+    : save_(save),
+      act_(act),
+      overlay_(overlay),
+      synth_(synth),
+      env_(env),
+      atlas_(atlas),
+      clock_(clock),
+      fullscreen_(save, act, env, overlay) {}
 
 void Menus::showMenu() {
   inRun_ = false;
@@ -242,6 +249,10 @@ void Menus::showSettings(bool inRun) {
         .text(row.label)
         .raw("</span><i></i></button>");
   }
+  if (fullscreen_.available()) {
+    h.raw(fullscreen_.on() ? "<button class=\"toggle on\"" : "<button class=\"toggle\"")
+        .raw(" data-act=\"fullscreen\"><span>Fullscreen</span><i></i></button>");
+  }
   h.raw("</div>");
   if (!inRun) {
     h.raw(
@@ -292,6 +303,11 @@ void Menus::toggle(std::string_view key) {
     showSettings(inRun_);
     return;
   }
+}
+
+void Menus::toggleFullscreen() {
+  fullscreen_.toggle();
+  showSettings(inRun_);
 }
 
 bool Menus::reset() {

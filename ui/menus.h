@@ -13,6 +13,8 @@
 
 #include "ui/replay_markup.h"
 
+#include "ui/fullscreen_setting.h"
+
 namespace orvalith {
 
 class Environment;
@@ -51,6 +53,11 @@ class Menus {
   // shows the main menu).
   bool reset();
 
+  // The action "fullscreen": the settings screen's "Fullscreen" switch,
+  // drawn only where the platform offers fullscreen.
+  void toggleFullscreen();
+  FullscreenSetting& fullscreen() { return fullscreen_; }
+
   // Whether the menus are opened from a run (the settings screen redraws in
   // the same mode). The dispatcher sets it when a run is shown and when one
   // ends; the screens here set it themselves.
@@ -73,6 +80,7 @@ class Menus {
   Environment& env_;
   const SpriteAtlas& atlas_;
   const UtcClock& clock_;
+  FullscreenSetting fullscreen_;
 
   bool inRun_ = false;
   bool resetArmed_ = false;

@@ -35,6 +35,12 @@ class Overlay {
     const ElementId el = doc_.findAction(root_, action);
     if (el != NO_ELEMENT) doc_.setText(el, text);
   }
+  // Turns the class cls on or off on the first element on show whose
+  // data-act is action; does nothing when there is none.
+  void setActionClass(std::string_view action, std::string_view cls, bool on) {
+    const ElementId el = doc_.findAction(root_, action);
+    if (el != NO_ELEMENT) doc_.toggleClass(el, cls, on);
+  }
 
   Focus& focus() { return focus_; }
   const Focus& focus() const { return focus_; }

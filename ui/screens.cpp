@@ -98,6 +98,8 @@ void Screens::handle(std::string_view action, std::string_view arg) {
     menus_.pickHero(arg);
   } else if (action == "toggle") {
     menus_.toggle(arg);
+  } else if (action == "fullscreen") {
+    menus_.toggleFullscreen();
   } else if (action == "reset") {
     if (menus_.reset()) showMenu();
   } else if (action == "choose") {

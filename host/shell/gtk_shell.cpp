@@ -5,8 +5,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <optional>
 #include <string>
 
+#include "host/shell/gtk_downloads.h"
 #include "host/shell/shell.h"
 
 namespace orvalith::host {
@@ -138,6 +140,9 @@ class GtkShell final : public Shell {
     // a secure context, and as in browsers a pad shows once a button of it is
     // pressed while the page is on screen.
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // The page's Fullscreen API: WebKit's default answer to entering and
+    // leaving makes the window itself fullscreen and back.
+    webkit_settings_set_enable_fullscreen(settings, TRUE);
 
     WebKitUserContentManager* scripts = webkit_user_content_manager_new();
     addShellScripts(scripts, *config.assets);
@@ -172,7 +177,10 @@ class GtkShell final : public Shell {
     const guint onTerm = g_unix_signal_add(SIGTERM, closeWindow, window);
     const guint onInt = g_unix_signal_add(SIGINT, closeWindow, window);
 
-    const std::string start = scheme + "://" + std::string(config.originHost) + "/" + std::string(w.page);
+    const std::string origin = scheme + "://" + std::string(config.originHost);
+    std::optional<DownloadDialogs> downloads;
+    downloads.emplace(context, WEBKIT_WEB_VIEW(view), GTK_WINDOW(window), origin);
+    const std::string start = origin + "/" + std::string(w.page);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), start.c_str());
     gtk_widget_show_all(window);
     gtk_widget_grab_focus(view);
@@ -180,6 +188,7 @@ class GtkShell final : public Shell {
     for (guint source : {onTerm, onInt}) {
       if (GSource* pending = g_main_context_find_source_by_id(nullptr, source)) g_source_destroy(pending);
     }
+    downloads.reset();
 
     g_object_unref(css);
     g_object_unref(scripts);

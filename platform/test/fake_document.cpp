@@ -219,6 +219,24 @@ void FakeDocument::toggleClass(ElementId el, std::string_view cls, bool on) {
   if (on && it == list.end()) list.emplace_back(cls);
   if (!on && it != list.end()) list.erase(it);
   e->className = joinClasses(list);
+
+  // A found element lives inside its root's markup: rewrite its class
+  // attribute there too.
+  const auto by = foundBy_.find(el);
+  if (by == foundBy_.end()) return;
+  FakeElement& root = elements_[static_cast<std::size_t>(by->second.first - 1)];
+  const std::size_t at = root.html.find("data-act=\"" + by->second.second + "\"");
+  std::size_t start = 0;
+  std::size_t end = 0;
+  std::string name;
+  if (at == std::string::npos || !tagAround(root.html, at, start, end, name)) return;
+  const std::size_t attr = root.html.find("class=\"", start);
+  if (attr != std::string::npos && attr < end) {
+    const std::size_t from = attr + 7;
+    root.html.replace(from, root.html.find('"', from) - from, e->className);
+  } else {
+    root.html.insert(start + 1 + name.size(), " class=\"" + e->className + "\"");
+  }
 }
 
 void FakeDocument::setStyle(ElementId el, std::string_view property, std::string_view value) {

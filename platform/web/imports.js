@@ -51,4 +51,8 @@ mergeInto(LibraryManager.library, {
   orvjs_random_fill: function (dst, count) { Module.orv.randomFill(dst, count); },
   orvjs_coarse_pointer: function () { return Module.orv.coarsePointer(); },
   orvjs_format_count: function (n, dst, cap) { return Module.orv.formatCount(n, dst, cap); },
+
+  orvjs_fullscreen_available: function () { return Module.orv.fullscreenAvailable(); },
+  orvjs_fullscreen: function () { return Module.orv.fullscreen(); },
+  orvjs_set_fullscreen: function (on) { Module.orv.setFullscreen(on); },
 });

@@ -128,4 +128,14 @@ int orvjs_coarse_pointer();
 // orvjs_take_text. Everyday counts fit a small buffer and cost one call.
 int orvjs_format_count(double n, char* dst, int cap);
 
+// --- Fullscreen ----------------------------------------------------------------------
+
+// 1 when the page offers the Fullscreen API (document.fullscreenEnabled).
+int orvjs_fullscreen_available();
+// 1 while an element of the page is fullscreen.
+int orvjs_fullscreen();
+// Asks the browser to enter (on = 1) or leave fullscreen; a refusal is
+// ignored.
+void orvjs_set_fullscreen(int on);
+
 }  // extern "C"

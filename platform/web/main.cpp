@@ -167,6 +167,12 @@ EMSCRIPTEN_KEEPALIVE void orv_file_unreadable() {
   app->graphics.flush();
 }
 
+// The page entered (on = 1) or left fullscreen.
+EMSCRIPTEN_KEEPALIVE void orv_fullscreen_change(int on) {
+  app->frontEnd->fullscreenChanged(on != 0);
+  app->graphics.flush();
+}
+
 // A platform timer started by WebTimers is due.
 EMSCRIPTEN_KEEPALIVE void orv_timer(int id) {
   app->timers.fire(id);

@@ -537,6 +537,23 @@ class WebPlatform {
     }
   }
 
+  // --- Fullscreen -------------------------------------------------------------------
+
+  fullscreenAvailable() { return document.fullscreenEnabled === true ? 1 : 0; }
+
+  fullscreen() { return document.fullscreenElement ? 1 : 0; }
+
+  // Asks only for a change. Outside a key or pointer press the browser
+  // refuses to enter; the refusal is ignored and the game asks again at the
+  // player's next press.
+  setFullscreen(on) {
+    if (on && !document.fullscreenElement) {
+      document.documentElement.requestFullscreen?.().catch(() => {});
+    } else if (!on && document.fullscreenElement) {
+      document.exitFullscreen?.().catch(() => {});
+    }
+  }
+
   // --- Events -----------------------------------------------------------------------
 
   listen() {
@@ -561,6 +578,7 @@ class WebPlatform {
     });
     // Capture phase, so it runs before any other handler of the same press.
     window.addEventListener('pointerdown', () => m._orv_first_pointer_press(), { capture: true, once: true });
+    document.addEventListener('fullscreenchange', () => m._orv_fullscreen_change(document.fullscreenElement ? 1 : 0));
 
     canvas.addEventListener('pointerdown', (e) => {
       if (!m._orv_pointer_down(e.pointerId, e.clientX, e.clientY)) return;

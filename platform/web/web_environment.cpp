@@ -20,4 +20,10 @@ std::string WebEnvironment::formatCount(double n) {
   return {text.data(), static_cast<std::size_t>(length > 0 ? length : 0)};
 }
 
+bool WebEnvironment::fullscreenAvailable() { return orvjs_fullscreen_available() != 0; }
+
+bool WebEnvironment::fullscreen() { return orvjs_fullscreen() != 0; }
+
+void WebEnvironment::setFullscreen(bool on) { orvjs_set_fullscreen(on ? 1 : 0); }
+
 }  // namespace orvalith::web

@@ -279,6 +279,75 @@ TEST(AppController, MusicFollowsTheSettingWhileARunIsOn) {
   EXPECT_EQ(a.storage.writeAttempts, 2);
 }
 
+TEST(AppController, F11TogglesWhatTheWindowShowsAndTheSettingFollowsThePage) {
+  App a;
+  const auto stored = [&] { return loadSave(a.storage).fullscreen; };
+  EXPECT_TRUE(a.app->keyDown("F11", false)) << "the browser's own F11 is suppressed";
+  EXPECT_TRUE(a.app->keyDown("F11", true));
+  EXPECT_EQ(a.env.fullscreenRequests, std::vector<bool>{true}) << "a held F11 toggles once";
+  EXPECT_TRUE(stored());
+  a.env.isFullscreen = true;
+  a.app->fullscreenChanged(true);
+
+  // The player leaves by the browser's own means with the settings open:
+  // the switch turns off in place and the setting is stored.
+  a.click("settings");
+  EXPECT_TRUE(parseMarkup(a.doc.page("ui").html).one("[data-act=fullscreen]").hasClass("on"));
+  a.env.isFullscreen = false;
+  a.app->fullscreenChanged(false);
+  EXPECT_FALSE(a.app->save().fullscreen);
+  EXPECT_FALSE(stored());
+  EXPECT_FALSE(parseMarkup(a.doc.page("ui").html).one("[data-act=fullscreen]").hasClass("on"));
+
+  // F11 while fullscreen leaves; other keys are not taken.
+  a.env.isFullscreen = true;
+  a.app->fullscreenChanged(true);
+  EXPECT_TRUE(a.app->keyDown("F11", false));
+  EXPECT_EQ(a.env.fullscreenRequests, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(a.app->save().fullscreen);
+  EXPECT_FALSE(a.app->keyDown("F10", false));
+
+  // Without the Fullscreen API, F11 is the browser's.
+  a.env.fullscreenApi = false;
+  EXPECT_FALSE(a.app->keyDown("F11", false));
+  EXPECT_EQ(a.env.fullscreenRequests.size(), 2u);
+}
+
+TEST(AppController, ARememberedFullscreenIsEnteredAtThePlayersFirstPress) {
+  const std::string on = saveToJson([] {
+    SaveRecord r;
+    r.fullscreen = true;
+    return r;
+  }());
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey);
+    App a(on.c_str());
+    a.run(500);
+    EXPECT_TRUE(a.env.fullscreenRequests.empty()) << "no request outside a press, which the browser would refuse";
+    if (byKey) {
+      EXPECT_FALSE(a.app->keyDown("a", false));
+    } else {
+      a.app->firstPointerPress();
+    }
+    EXPECT_EQ(a.env.fullscreenRequests, std::vector<bool>{true});
+    // Refused (no change came): the next key press asks again; once the
+    // page is fullscreen, presses ask nothing more.
+    a.app->keyDown("w", false);
+    EXPECT_EQ(a.env.fullscreenRequests.size(), 2u);
+    a.env.isFullscreen = true;
+    a.app->fullscreenChanged(true);
+    a.app->keyDown("w", false);
+    a.app->firstPointerPress();
+    EXPECT_EQ(a.env.fullscreenRequests.size(), 2u);
+    EXPECT_TRUE(a.app->save().fullscreen);
+  }
+
+  App off;
+  off.app->firstPointerPress();
+  off.app->keyDown("a", false);
+  EXPECT_TRUE(off.env.fullscreenRequests.empty());
+}
+
 TEST(AppController, ActionsThatNeedARunDoNothingWithoutOne) {
   App a;
   a.app->choose(0);

@@ -1,10 +1,10 @@
 // The desktop program in a real window under a private Xvfb display, seen
 // from outside: its window, its first colour, the menu drawn inside, a
-// setting that survives a restart, the zoom keys, and a link to another
-// origin. Where to click is taken from the same page laid out by Chromium at
+// setting that survives a restart, the zoom keys, a link to another origin,
+// and fullscreen by F11 (under a window manager). Where to click is taken from the same page laid out by Chromium at
 // the window's size.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -146,6 +146,77 @@ test('a setting changed by a click is still changed after a restart; zoom keys a
     } finally {
       await host.stop();
     }
+  } finally {
+    home.remove();
+  }
+});
+
+// A window manager for one test: Xvfb alone has none, and fullscreen is a
+// request to the window manager (_NET_WM_STATE), which nobody would answer.
+// Openbox follows the desktop conventions; it is stopped again afterwards,
+// since it moves and decorates windows the other tests measure bare.
+async function withWindowManager(fn) {
+  const wm = spawn('openbox', ['--sm-disable'], { env: { ...process.env, DISPLAY: display.display }, stdio: 'ignore' });
+  try {
+    await waitFor('the window manager', () =>
+      (/_NET_SUPPORTING_WM_CHECK\(WINDOW\)/.test(x(display.display, 'xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']))
+        ? true : null), 10000, 100);
+    await fn();
+  } finally {
+    if (wm.exitCode === null) {
+      const gone = new Promise((resolve) => wm.once('exit', resolve));
+      wm.kill('SIGTERM');
+      await gone;
+    }
+  }
+}
+
+const fullscreenState = (host) =>
+  /_NET_WM_STATE_FULLSCREEN/.test(x(display.display, 'xprop', ['-id', host.window, '_NET_WM_STATE']));
+
+// Waits until the window is (or is no longer) fullscreen: the state the
+// window manager set, and the size that came with it.
+async function windowFullscreen(host, on) {
+  await waitFor(on ? 'the window to fill the screen' : 'the window to return', () => {
+    const g = geometry(display.display, host.window);
+    const full = g.width === SCREEN.width && g.height === SCREEN.height;
+    return fullscreenState(host) === on && full === on ? true : null;
+  }, 10000, 100);
+}
+
+function pressKey(host, key) {
+  x(display.display, 'xdotool', ['windowactivate', '--sync', host.window]);
+  x(display.display, 'xdotool', ['key', key]);
+}
+
+test('F11 makes the window fullscreen and back; a restart returns to fullscreen at the first key press', async () => {
+  const home = makeHome();
+  try {
+    await withWindowManager(async () => {
+      let host = await startHost(display.display, home);
+      try {
+        await menuDrawn(host);
+        pressKey(host, 'F11');
+        await windowFullscreen(host, true);
+        pressKey(host, 'F11');
+        await windowFullscreen(host, false);
+        pressKey(host, 'F11');
+        await windowFullscreen(host, true);
+        await sleep(1500);  // give web storage its moment to reach the disk
+      } finally {
+        await host.stop();
+      }
+
+      host = await startHost(display.display, home);
+      try {
+        await menuDrawn(host);
+        assert.equal(fullscreenState(host), false, 'the page may not go fullscreen before a key or a click');
+        pressKey(host, 'a');
+        await windowFullscreen(host, true);
+      } finally {
+        await host.stop();
+      }
+    });
   } finally {
     home.remove();
   }

@@ -17,7 +17,7 @@ using testing::MemoryStorage;
 constexpr const char* DEFAULT_TEXT =
     R"({"v":1,"gold":0,"forge":{},"heroes":["kael"],"hero":"kael",)"
     R"("best":{"time":0,"kills":0,"level":0},"daily":{"key":"","best":0},"runs":0,"wins":0,)"
-    R"("settings":{"sound":true,"music":true,"shake":true,"numbers":true}})";
+    R"("settings":{"sound":true,"music":true,"shake":true,"numbers":true,"fullscreen":false}})";
 
 // The default text with a JSON merge patch applied, for records that differ
 // from the defaults in a member or two. Lists in the patch replace whole lists.
@@ -54,9 +54,11 @@ struct LoadCase {
 
 TEST(SaveRecordLoad, OverlaysSubObjectsAndTakesTheRestWhole) {
   const LoadCase cases[] = {
-      // settings, best and daily keep the defaults of members they lack
+      // settings, best and daily keep the defaults of members they lack (a
+      // save from before the fullscreen setting reads it as off)
       {R"({"settings":{"sound":false,"music":false,"shake":false}})",
        R"({"settings":{"sound":false,"music":false,"shake":false,"numbers":true}})"},
+      {R"({"settings":{"fullscreen":true}})", R"({"settings":{"fullscreen":true}})"},
       {R"({"best":{"kills":40},"daily":null})", R"({"best":{"kills":40}})"},
       {R"({"daily":{"best":30}})", R"({"daily":{"key":"","best":30}})"},
       // forge and heroes are not merged with the defaults
@@ -97,7 +99,8 @@ TEST(SaveRecordLoad, WrongTypesAndNonFiniteNumbersReadAsTheMembersDefault) {
       {R"({"best":{"time":"9","kills":4,"level":1e999}})", R"({"best":{"kills":4}})"},
       {R"({"daily":{"key":20261213,"best":"12"}})", "{}"},
       {R"({"daily":"2026-12-13"})", "{}"},
-      {R"({"settings":{"sound":0,"music":false,"shake":"no","numbers":null}})", R"({"settings":{"music":false}})"},
+      {R"({"settings":{"sound":0,"music":false,"shake":"no","numbers":null,"fullscreen":1}})",
+       R"({"settings":{"music":false}})"},
       {R"({"settings":"off"})", "{}"},
       {R"({"runs":{},"wins":[]})", "{}"},
   };
@@ -114,7 +117,8 @@ TEST(SaveRecordJson, UnknownMembersFollowTheKnownOnesInStoredOrder) {
   const std::string expected =
       R"({"v":1,"gold":25,"forge":{},"heroes":["kael"],"hero":"kael",)"
       R"("best":{"time":100.5,"kills":0,"level":0,"streak":3},"daily":{"key":"2026-12-13","best":0,"tries":[]},)"
-      R"("runs":0,"wins":0,"settings":{"sound":true,"music":true,"shake":true,"numbers":false,"later":1},)"
+      R"("runs":0,"wins":0,"settings":{"sound":true,"music":true,"shake":true,"numbers":false,"fullscreen":false,)"
+      R"("later":1},)"
       R"("zeta":{"b":1,"a":[2,0.25]},"alpha":null})";
   EXPECT_EQ(loadedText(stored), expected);
 }
@@ -123,7 +127,8 @@ TEST(SaveRecordJson, WritesItsOwnTextBackExactly) {
   const std::string text =
       R"({"v":7,"gold":1234,"forge":{"power":5,"ancient":2,"revive":1},"heroes":["kael","orin"],"hero":"orin",)"
       R"("best":{"time":600,"kills":2000,"level":31,"at":"x"},"daily":{"key":"2026-12-13","best":4901,"n":[1,{"a":null}]},)"
-      R"("runs":12,"wins":3,"settings":{"sound":false,"music":true,"shake":false,"numbers":true,"volume":0.35},)"
+      R"("runs":12,"wins":3,"settings":{"sound":false,"music":true,"shake":false,"numbers":true,"fullscreen":true,)"
+      R"("volume":0.35},)"
       R"("cloud":{"id":"é\"\\","n":[-1,0.125,12345678901234567890]},"z":false})";
   EXPECT_EQ(loadedText(text), text);
 }
@@ -184,7 +189,7 @@ TEST(SaveRecordJson, ABigSaveComesBackExactly) {
   }
   const std::string text = R"({"v":1,"gold":12,"forge":{)" + forge + R"(},"heroes":["kael"],"hero":"kael","best":{)" +
                            best + R"(},"daily":{"key":"","best":0},"runs":1,"wins":0,)" +
-                           R"("settings":{"sound":true,"music":true,"shake":true,"numbers":true})" + top + "}";
+                           R"("settings":{"sound":true,"music":true,"shake":true,"numbers":true,"fullscreen":false})" + top + "}";
   EXPECT_EQ(loadedText(text), text);
 
   // A repeated name far down a wide object takes its first place.
@@ -206,18 +211,20 @@ TEST(SaveRecord, ForgeLevelsFollowTheTableAndUnknownIdsStay) {
   EXPECT_FALSE(r.ownsHero("lyra"));
 }
 
-TEST(SaveRecord, ResetRestoresDefaultsInPlaceAndKeepsOnlyTopLevelUnknownMembers) {
+TEST(SaveRecord, ResetRestoresDefaultsInPlaceAndKeepsTopLevelUnknownMembersAndTheWindowMode) {
   SaveRecord r = saveFromJson(
       R"({"v":3,"gold":900,"forge":{"power":5,"ancient":1},"heroes":["kael","brann"],"hero":"brann",)"
       R"("best":{"time":600,"kills":9,"level":4,"at":1},"daily":{"key":"2026-12-13","best":70,"n":2},)"
-      R"("runs":4,"wins":1,"settings":{"sound":false,"music":false,"shake":false,"numbers":false,"vol":1},"cloud":"c"})");
+      R"("runs":4,"wins":1,"settings":{"sound":false,"music":false,"shake":false,"numbers":false,"fullscreen":true,)"
+      R"("vol":1},"cloud":"c"})");
   const Settings* runSettings = &r.settings;  // what a run in progress holds
   r.resetToDefaults();
   EXPECT_EQ(&r.settings, runSettings);
   EXPECT_TRUE(runSettings->shake);
   EXPECT_TRUE(runSettings->numbers);
-  // best, daily and settings hold exactly their default members again.
-  EXPECT_EQ(saveToJson(r), defaultsWith(R"({"cloud":"c"})"));
+  // best, daily and settings hold exactly their default members again, but
+  // the window stays as the player sees it.
+  EXPECT_EQ(saveToJson(r), defaultsWith(R"({"cloud":"c","settings":{"fullscreen":true}})"));
 }
 
 TEST(SaveRecordStore, RefusingStorageKeepsTheGameGoing) {

@@ -286,7 +286,8 @@ TEST_F(MenusTest, SettingsScreen) {
                       t->one("span").textContent() + "|" + std::to_string(t->all("i").size()));
   }
   EXPECT_EQ(toggles, (Strings{"toggle on|toggle|sound|Sound effects|1", "toggle|toggle|music|Music|1",
-                              "toggle on|toggle|shake|Screen shake|1", "toggle on|toggle|numbers|Damage numbers|1"}));
+                              "toggle on|toggle|shake|Screen shake|1", "toggle on|toggle|numbers|Damage numbers|1",
+                              "toggle|fullscreen||Fullscreen|1"}));
   EXPECT_EQ(tree.all("p.sub")[0]->textContent(),
             "Progress is saved on this device. quorla accounts with cloud saves are coming.");
   const Node& reset = tree.one("button[data-act=reset]");
@@ -314,6 +315,39 @@ TEST_F(MenusTest, TogglesFlipStoreAndRedraw) {
   click("button[data-arg=shake]");
   EXPECT_TRUE(save.settings.shake);
   EXPECT_TRUE(ui().one("button[data-arg=shake]").hasClass("on"));
+}
+
+TEST_F(MenusTest, FullscreenSwitchStoresAndAsksThePlatformAndIsHiddenWithoutIt) {
+  for (const bool inRun : {false, true}) {
+    SCOPED_TRACE(inRun);
+    save.fullscreen = false;
+    env.fullscreenRequests.clear();
+    act.log.clear();
+    menus.showSettings(inRun);
+    click("button[data-act=fullscreen]");
+    EXPECT_TRUE(save.fullscreen);
+    EXPECT_EQ(env.fullscreenRequests, std::vector<bool>{true});
+    EXPECT_EQ(act.log, Strings{"persist"});
+    EXPECT_TRUE(ui().one("button[data-act=fullscreen]").hasClass("on"));
+    EXPECT_EQ(menus.inRun(), inRun) << "redrawn in the same mode";
+    click("button[data-act=fullscreen]");
+    EXPECT_FALSE(save.fullscreen);
+    EXPECT_EQ(env.fullscreenRequests, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(ui().one("button[data-act=fullscreen]").hasClass("on"));
+  }
+
+  // A page without the Fullscreen API: no switch, and a forged action does
+  // nothing.
+  env.fullscreenApi = false;
+  env.fullscreenRequests.clear();
+  act.log.clear();
+  menus.showSettings(false);
+  EXPECT_TRUE(ui().all("[data-act=fullscreen]").empty());
+  EXPECT_EQ(ui().all(".list > button").size(), 4u);
+  screens.handle("fullscreen", "");
+  EXPECT_FALSE(save.fullscreen);
+  EXPECT_TRUE(env.fullscreenRequests.empty());
+  EXPECT_TRUE(act.log.empty());
 }
 
 TEST_F(MenusTest, ResetNeedsTwoTapsInARow) {

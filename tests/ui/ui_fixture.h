@@ -49,6 +49,15 @@ class EnglishEnvironment final : public Environment {
     }
     return negative ? "-" + out : out;
   }
+  // A page with the Fullscreen API (unless fullscreenApi is false) that
+  // records what it is asked and changes nothing: a test sets isFullscreen
+  // and delivers the change, as the browser would later.
+  bool fullscreenAvailable() override { return fullscreenApi; }
+  bool fullscreen() override { return isFullscreen; }
+  void setFullscreen(bool on) override { fullscreenRequests.push_back(on); }
+  bool fullscreenApi = true;
+  bool isFullscreen = false;
+  std::vector<bool> fullscreenRequests;
 };
 
 // One-shot timers run by advance(); repeating ones are not needed here.

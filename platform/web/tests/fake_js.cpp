@@ -135,6 +135,10 @@ void orvjs_random_fill(double* dst, int count) {
 
 int orvjs_coarse_pointer() { return 0; }
 
+int orvjs_fullscreen_available() { return 1; }
+int orvjs_fullscreen() { return 0; }
+void orvjs_set_fullscreen(int on) { js().calls.push_back("set_fullscreen " + std::to_string(on)); }
+
 // As platform.js: into dst when the whole text fits, else pending.
 int orvjs_format_count(double, char* dst, int cap) {
   js().calls.push_back("format_count " + std::to_string(cap));

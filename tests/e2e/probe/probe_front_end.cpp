@@ -111,6 +111,7 @@ class ProbeFrontEnd final : public FrontEnd {
   void pauseButton() override { note("pause"); }
   void visibilityHidden() override { note("hidden"); }
   void firstPointerPress() override { note("first"); }
+  void fullscreenChanged(bool on) override { note(on ? "fullscreen:on" : "fullscreen:off"); }
 
  private:
   // Appends to the event log shown in #probe-log. Events that arrive before
