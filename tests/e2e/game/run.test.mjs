@@ -137,11 +137,16 @@ test('pausing by key, button and a hidden page; giving up; results; banked gold 
   assert.ok(await pauseDialog());
   assert.deepEqual(await texts(page, '#ui button'), ['Resume', 'Settings', 'Give up this run']);
   await assertFrozen('paused by Escape');
-  // Only Resume ends the pause; the pause keys and the number keys do nothing.
-  await page.keyboard.press('Escape');
+  // Only Resume and Escape (the dialog's way back) end the pause; P and the
+  // number keys do nothing.
+  await page.keyboard.press('p');
   await page.keyboard.press('1');
   assert.ok(await pauseDialog());
   await assertFrozen('still paused');
+  await page.keyboard.press('Escape');
+  assert.ok(await overlayHidden(page));
+  await page.keyboard.press('Escape');
+  assert.ok(await pauseDialog());
   await resume();
 
   await page.keyboard.press('p');
