@@ -6,6 +6,7 @@
 #include "render/watched_view.h"
 #include "sim/run.h"
 #include "sim/sim_math.h"
+#include "sim/view.h"
 
 namespace orvalith {
 
@@ -24,6 +25,7 @@ void FrameLoop::resize(double innerW, double innerH, double deviceRatio) {
   display_ = measureDisplay(innerW, innerH, deviceRatio);
   const BackingStore store = backingStoreOf(display_);
   graphics_.resizeDisplay(store.w, store.h);
+  shown_.forget();
 }
 
 void FrameLoop::start(PatternId backgroundPattern, double nowMs) {
@@ -38,6 +40,8 @@ void FrameLoop::onFrame(double nowMs) {
   Canvas2D& ctx = graphics_.context(DISPLAY);
 
   if (const WatchedFrame* watched = client_.watchedFrame()) {
+    // The display now shows the watched run, not the current one.
+    shown_.forget();
     drawWatched(renderer_, ctx, display_, backgroundPattern_, *watched);
     client_.refreshHud(*watched->run);
   } else if (Run* run = client_.currentRun()) {
@@ -47,16 +51,25 @@ void FrameLoop::onFrame(double nowMs) {
       run->update(dt, m.x, m.y);
       shown = ReplayFrame{true, dt, m.x, m.y};
     }
-    // Drawn also while paused: the camera keeps easing and a frozen shake
-    // keeps jittering behind the dialog.
-    renderer_.render(*run, ctx, display_, backgroundPattern_);
-    drawStickOverlay(ctx, *run);
+    // The view advances also while paused: the camera keeps easing and a
+    // frozen shake keeps jittering (drawing from fx) behind the dialog.
+    const ShakeOffset shake = advanceView(*run, display_.screenW, display_.screenH, display_.zoom);
+    // The step may just have paused the run (a level-up), so this is checked
+    // after it.
+    const Stick stick = run->paused ? Stick{} : client_.stick();
+    // A frame that would paint what the display already shows is left out
+    // (a paused world once the camera has settled, with no shake).
+    if (!shown_.unchanged(*run, stick)) {
+      renderer_.draw(*run, ctx, display_, backgroundPattern_, shake);
+      drawStickOverlay(ctx, stick);
+    }
     client_.refreshHud(*run);
     shown.screenW = display_.screenW;
     shown.screenH = display_.screenH;
     shown.zoom = display_.zoom;
     client_.frameShown(shown);
   } else {
+    shown_.forget();
     backdropTime_ += dt;
     drawBackdrop(ctx);
   }
@@ -83,11 +96,7 @@ void FrameLoop::drawBackdrop(Canvas2D& ctx) {
   ctx.fillRect(0, 0, w, h);
 }
 
-void FrameLoop::drawStickOverlay(Canvas2D& ctx, const Run& run) {
-  // The step may just have paused the run (a level-up), so this is checked
-  // after it.
-  if (run.paused) return;
-  const Stick s = client_.stick();
+void FrameLoop::drawStickOverlay(Canvas2D& ctx, const Stick& s) {
   if (!s.active) return;
   // Pointer positions are CSS pixels, so no zoom and no camera here.
   ctx.setTransform(display_.dpr, 0, 0, display_.dpr, 0, 0);
