@@ -37,12 +37,12 @@ bool WebCanvas::settingsKnown() const {
 
 void WebCanvas::save() {
   // Kept here only where restore can put everything back by itself.
-  const bool send = pathOpen_ || !state_.transformKnown || !settingsKnown();
-  if (send) {
+  const bool toBrowser = pathOpen_ || !state_.transformKnown || !settingsKnown();
+  if (toBrowser) {
     sendTransform();
-    put(Op::Save);
+    send(Op::Save);
   }
-  saved_.push_back({state_, send});
+  saved_.push_back({state_, toBrowser});
 }
 
 void WebCanvas::restore() {
@@ -50,7 +50,7 @@ void WebCanvas::restore() {
   const Saved s = saved_.back();
   saved_.pop_back();
   if (s.sent) {
-    put(Op::Restore);
+    send(Op::Restore);
     state_ = s.state;
     sent_ = s.state.transform;
     sentKnown_ = s.state.transformKnown;
@@ -65,7 +65,7 @@ void WebCanvas::restore() {
 void WebCanvas::sendTransform() {
   if (!state_.transformKnown || (sentKnown_ && sent_ == state_.transform)) return;
   const CanvasMatrix& m = state_.transform;
-  put(Op::SetTransform, m.a, m.b, m.c, m.d, m.e, m.f);
+  send(Op::SetTransform, m.a, m.b, m.c, m.d, m.e, m.f);
   sent_ = m;
   sentKnown_ = true;
 }
@@ -80,7 +80,7 @@ void WebCanvas::transformCall(Follow follow, Op op, Operands... operands) {
     }
   }
   sendTransform();
-  put(op, operands...);
+  send(op, operands...);
   CanvasMatrix m = sent_;
   const bool known = sentKnown_ && follow(m);
   sent_ = m;
@@ -98,7 +98,7 @@ void WebCanvas::setTransform(double a, double b, double c, double d, double e, d
   }
   // Sent as made, from the transform the caller had asked for before it.
   sendTransform();
-  put(Op::SetTransform, a, b, c, d, e, f);
+  send(Op::SetTransform, a, b, c, d, e, f);
   const bool known = CanvasMatrix::of(a, b, c, d, e, f, m);
   sent_ = m;
   sentKnown_ = known;
@@ -123,32 +123,32 @@ void WebCanvas::setGlobalAlpha(double alpha) {
   // The canvas ignores an alpha outside 0..1 (or not a number).
   if (!(alpha >= 0 && alpha <= 1) || alpha == state_.alpha) return;
   state_.alpha = alpha;
-  put(Op::GlobalAlpha, alpha);
+  send(Op::GlobalAlpha, alpha);
 }
 
 void WebCanvas::setComposite(Composite op) {
   if (op == state_.composite) return;
   state_.composite = op;
-  put(Op::Composite, static_cast<int>(op));
+  send(Op::Composite, static_cast<int>(op));
 }
 
 void WebCanvas::setLineWidth(double w) {
   // The canvas ignores a width that is not positive and finite.
   if (!(std::isfinite(w) && w > 0) || w == state_.lineWidth) return;
   state_.lineWidth = w;
-  put(Op::LineWidth, w);
+  send(Op::LineWidth, w);
 }
 
 void WebCanvas::setLineJoin(LineJoin j) {
   if (j == state_.join) return;
   state_.join = j;
-  put(Op::LineJoin, static_cast<int>(j));
+  send(Op::LineJoin, static_cast<int>(j));
 }
 
 void WebCanvas::setLineCap(LineCap c) {
   if (c == state_.cap) return;
   state_.cap = c;
-  put(Op::LineCap, static_cast<int>(c));
+  send(Op::LineCap, static_cast<int>(c));
 }
 
 void WebCanvas::setStyle(Style& current, Style wanted, bool fillSide) {
@@ -158,7 +158,7 @@ void WebCanvas::setStyle(Style& current, Style wanted, bool fillSide) {
   if (wanted.op == Op::FillColor && wanted.id == DEFAULT) wanted.id = q_.intern(DEFAULT_COLOR);
   Op op = wanted.op;
   if (!fillSide) op = op == Op::FillColor ? Op::StrokeColor : Op::StrokeGradient;
-  put(op, wanted.id);
+  send(op, wanted.id);
 }
 
 void WebCanvas::setFillColor(std::string_view css) { setStyle(state_.fill, {Op::FillColor, q_.intern(css)}, true); }
@@ -173,13 +173,13 @@ void WebCanvas::setFont(std::string_view css) {
   const int id = q_.intern(css);
   if (id == state_.font) return;
   state_.font = id;
-  put(Op::Font, id);
+  send(Op::Font, id);
 }
 
 void WebCanvas::setTextAlign(TextAlign a) {
   if (a == state_.align) return;
   state_.align = a;
-  put(Op::TextAlign, static_cast<int>(a));
+  send(Op::TextAlign, static_cast<int>(a));
 }
 
 void WebCanvas::restoreSettings(const State& to) {
@@ -192,14 +192,14 @@ void WebCanvas::restoreSettings(const State& to) {
   if (!(to.stroke == state_.stroke)) setStyle(state_.stroke, to.stroke, false);
   if (to.font != state_.font) {
     state_.font = to.font;
-    put(Op::Font, to.font == DEFAULT ? q_.intern(DEFAULT_FONT) : to.font);
+    send(Op::Font, to.font == DEFAULT ? q_.intern(DEFAULT_FONT) : to.font);
   }
   setTextAlign(to.align);
 }
 
 void WebCanvas::beginPath() {
   if (!pathOpen_) return;  // already empty
-  put(Op::BeginPath);
+  send(Op::BeginPath);
   pathOpen_ = false;
 }
 

@@ -117,14 +117,16 @@ class WebCanvas final : public Canvas2D {
     bool sent;  // the save went to the browser, so its restore goes too
   };
 
+  // Queues a command as it is. Whatever draws or adds to the path goes
+  // through draw or pathOp instead, which send the transform first.
   template <typename... Operands>
-  void put(Op op, Operands... operands) {
+  void send(Op op, Operands... operands) {
     q_.emit(image_, op, operands...);
   }
   template <typename... Operands>
   void draw(Op op, Operands... operands) {
     sendTransform();
-    put(op, operands...);
+    send(op, operands...);
   }
   template <typename... Operands>
   void pathOp(Op op, Operands... operands) {
