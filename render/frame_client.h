@@ -26,8 +26,8 @@ class FrameClient {
   // that step the run, just before the step.
   virtual Movement movement() = 0;
 
-  // The stick to draw over the world (Controls::stick()). Asked only in
-  // frames that show an unpaused run, after the world is drawn.
+  // The stick to draw over the world (Controls::stick()). Asked once in
+  // every frame that shows an unpaused run, after the step.
   virtual Stick stick() = 0;
 
   // Refresh the heads-up display from the run (Screens::updateHud). Called

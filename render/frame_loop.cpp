@@ -5,6 +5,7 @@
 
 #include "sim/run.h"
 #include "sim/sim_math.h"
+#include "sim/view.h"
 
 namespace orvalith {
 
@@ -23,6 +24,7 @@ void FrameLoop::resize(double innerW, double innerH, double deviceRatio) {
   display_ = measureDisplay(innerW, innerH, deviceRatio);
   const BackingStore store = backingStoreOf(display_);
   graphics_.resizeDisplay(store.w, store.h);
+  shown_.forget();
 }
 
 void FrameLoop::start(PatternId backgroundPattern, double nowMs) {
@@ -41,12 +43,21 @@ void FrameLoop::onFrame(double nowMs) {
       const Movement m = client_.movement();
       run->update(dt, m.x, m.y);
     }
-    // Drawn also while paused: the camera keeps easing and a frozen shake
-    // keeps jittering behind the dialog.
-    renderer_.render(*run, ctx, display_, backgroundPattern_);
-    drawStickOverlay(ctx, *run);
+    // The view advances also while paused: the camera keeps easing and a
+    // frozen shake keeps jittering (drawing from fx) behind the dialog.
+    const ShakeOffset shake = advanceView(*run, display_.screenW, display_.screenH, display_.zoom);
+    // The step may just have paused the run (a level-up), so this is checked
+    // after it.
+    const Stick stick = run->paused ? Stick{} : client_.stick();
+    // A frame that would paint what the display already shows is left out
+    // (a paused world once the camera has settled, with no shake).
+    if (!shown_.unchanged(*run, stick)) {
+      renderer_.draw(*run, ctx, display_, backgroundPattern_, shake);
+      drawStickOverlay(ctx, stick);
+    }
     client_.refreshHud(*run);
   } else {
+    shown_.forget();
     backdropTime_ += dt;
     drawBackdrop(ctx);
   }
@@ -73,11 +84,7 @@ void FrameLoop::drawBackdrop(Canvas2D& ctx) {
   ctx.fillRect(0, 0, w, h);
 }
 
-void FrameLoop::drawStickOverlay(Canvas2D& ctx, const Run& run) {
-  // The step may just have paused the run (a level-up), so this is checked
-  // after it.
-  if (run.paused) return;
-  const Stick s = client_.stick();
+void FrameLoop::drawStickOverlay(Canvas2D& ctx, const Stick& s) {
   if (!s.active) return;
   // Pointer positions are CSS pixels, so no zoom and no camera here.
   ctx.setTransform(display_.dpr, 0, 0, display_.dpr, 0, 0);

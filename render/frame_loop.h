@@ -1,6 +1,8 @@
 // The display's frame loop: once per display refresh it steps the current run
-// with the player's movement, draws it, draws the virtual stick and refreshes
-// the HUD; with no run it draws the drifting meadow backdrop of the menus.
+// with the player's movement, advances its view, draws it and the virtual
+// stick unless the display already shows exactly that (ShownWorld), and
+// refreshes the HUD; with no run it draws the drifting meadow backdrop of the
+// menus.
 // It also holds the display's size values and resizes the backing store.
 //
 // Who calls: the app controller builds it at start-up and calls resize() once
@@ -12,6 +14,7 @@
 #include "platform/canvas.h"
 #include "render/display.h"
 #include "render/frame_client.h"
+#include "render/shown_world.h"
 #include "render/sprite_atlas.h"
 #include "render/world_renderer.h"
 
@@ -33,7 +36,8 @@ class FrameLoop {
   void start(PatternId backgroundPattern, double nowMs);
 
   // One frame; nowMs is the frame's time stamp in milliseconds of the same
-  // clock. Ends with Graphics::endFrame().
+  // clock. Ends with Graphics::endFrame(), with nothing queued when the
+  // frame was left out.
   void onFrame(double nowMs);
 
   const Display& display() const { return display_; }
@@ -45,11 +49,12 @@ class FrameLoop {
 
  private:
   void drawBackdrop(Canvas2D& ctx);
-  void drawStickOverlay(Canvas2D& ctx, const Run& run);
+  void drawStickOverlay(Canvas2D& ctx, const Stick& stick);
 
   Graphics& graphics_;
   FrameClient& client_;
   WorldRenderer renderer_;
+  ShownWorld shown_;
   Display display_;
   PatternId backgroundPattern_ = 0;
   double backdropTime_ = 0;  // only advances on the menus; never reset

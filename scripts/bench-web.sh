@@ -5,7 +5,8 @@
 # Chromium and prints the figures (see tools/bench/web/bench_web.mjs). A
 # benchmark, not a test: it fails only when something cannot be built or run.
 #
-# Usage: scripts/bench-web.sh [options of bench_web.mjs: --frames N, --loads N, --no-profile]
+# Usage: scripts/bench-web.sh [options of bench_web.mjs: --frames N, --loads N, --no-profile,
+#        --throttle N]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

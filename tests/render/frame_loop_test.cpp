@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "tests/render/world_fixture.h"
 
@@ -116,6 +118,129 @@ TEST(FrameLoop, PausedRunIsDrawnAndRefreshedButNotSteppedAndHidesTheStick) {
   // In CSS pixels: scale dpr, no camera.
   EXPECT_EQ(knob->transform.a, 1);
   EXPECT_EQ(knob->transform.e, 0);
+}
+
+// Each call as text (op, numbers, text and fill), to compare two drawings.
+std::vector<std::string> described(const std::vector<DrawCall>& calls) {
+  std::vector<std::string> out;
+  for (const DrawCall& c : calls) {
+    std::string line = c.op;
+    for (const std::string* part : {&c.text, &c.fill}) line.append(1, ' ').append(*part);
+    for (double a : c.args) line.append(1, ' ').append(std::to_string(a));
+    out.push_back(line);
+  }
+  return out;
+}
+
+// Settles the camera on the hero, as after a few seconds of a paused run.
+void settleCamera(orvalith::Run& run) {
+  run.camX = run.px;
+  run.camY = run.py - 20;
+}
+
+TEST(FrameLoop, PausedWorldIsDrawnAsBeforeWhileItMovesThenLeftAsItIs) {
+  LoopFixture f;
+  f.client.run = f.run.get();
+  // A twin of the run, drawn every frame as the world renderer alone draws
+  // it: the loop must advance the view the same way, drawn or not, and draw
+  // the same calls whenever it draws.
+  RecordingGraphics twinGraphics;
+  WorldRenderer twinRenderer(twinGraphics, f.atlas);
+  RunConfig cfg = f.run->cfg;
+  orvalith::Run twin(cfg, ignoredEvents());
+  for (orvalith::Run* r : {f.run.get(), &twin}) {
+    r->paused = true;
+    r->shake = 3;  // frozen under the dialog: it keeps jittering
+  }
+
+  int drawn = 0, leftOut = 0, lastMoving = -1, lastDrawn = -1;
+  double now = 1000;
+  for (int i = 0; i < 260; ++i) {
+    if (i == 10) f.run->shake = twin.shake = 0;
+    const double camX = twin.camX, camY = twin.camY;
+    const std::uint32_t fx = twin.fx.state();
+    twinGraphics.display().clear();
+    twinRenderer.render(twin, twinGraphics.display(), f.loop.display(), 3);
+    if (twin.camX != camX || twin.camY != camY || twin.fx.state() != fx) lastMoving = i;
+
+    f.frame(now += 16);
+    EXPECT_EQ(f.run->fx.state(), twin.fx.state()) << "frame " << i;
+    EXPECT_EQ(f.run->camX, twin.camX) << "frame " << i;
+    EXPECT_EQ(f.run->camY, twin.camY) << "frame " << i;
+    if (f.canvas().calls.empty()) {
+      ++leftOut;
+    } else {
+      ++drawn;
+      lastDrawn = i;
+      EXPECT_EQ(described(f.canvas().calls), described(twinGraphics.display().calls)) << "frame " << i;
+    }
+  }
+  // Drawn while it jitters and the camera eases, and once more (the first
+  // frame that stands still, whose state the next ones are compared with),
+  // then left as it is.
+  EXPECT_GT(lastMoving, 100);
+  EXPECT_EQ(lastDrawn, lastMoving + 1);
+  EXPECT_EQ(drawn + leftOut, 260);
+  EXPECT_GT(leftOut, 50);
+  EXPECT_EQ(f.graphics.framesEnded, 260);
+  EXPECT_EQ(f.client.hudRefreshes, 260);
+}
+
+TEST(FrameLoop, WhateverChangesThePixelsOfAPausedWorldDrawsItAgain) {
+  struct Case {
+    const char* what;
+    void (*change)(LoopFixture&);
+  };
+  const Case cases[] = {
+      {"a resize, even to the same size (it clears the canvas)", [](LoopFixture& f) { f.loop.resize(800, 600, 1); }},
+      {"a level chosen with another pending", [](LoopFixture& f) { f.run->addWeapon(WeaponId::Blades); }},
+      {"the hero healed", [](LoopFixture& f) { f.run->hp -= 1; }},
+      {"a shake", [](LoopFixture& f) { f.run->shake = 2; }},
+      {"resumed", [](LoopFixture& f) { f.run->paused = false; }},
+      {"the menus in between", [](LoopFixture& f) {
+         f.client.run = nullptr;
+         f.frame(1100);
+         f.client.run = f.run.get();
+       }},
+  };
+  for (const Case& c : cases) {
+    LoopFixture f;
+    f.client.run = f.run.get();
+    f.run->paused = true;
+    settleCamera(*f.run);
+    f.frame(1016);
+    f.frame(1032);
+    f.frame(1048);
+    ASSERT_TRUE(f.canvas().calls.empty()) << c.what;
+
+    c.change(f);
+    f.frame(1200);
+    EXPECT_FALSE(f.canvas().named("drawImage").empty()) << c.what;
+  }
+}
+
+TEST(FrameLoop, FinishedRunIsLeftAsItIsOnceItsEffectsFadeAndDrawnAgainWhenTheStickMoves) {
+  LoopFixture f;
+  f.client.run = f.run.get();
+  f.client.pose = {true, 1, 100, 100, 120, 130};
+  settleCamera(*f.run);
+  f.run->over = true;  // the results show over it; the run is not paused
+  f.run->particles.push_back({0, 0, 0, 0, 0.05, 0.05, "#ffffff", 3, 0, 0});
+  double now = 1000;
+  for (int i = 0; i < 4; ++i) {  // the particle fades for three frames
+    f.frame(now += 16);
+    EXPECT_NE(f.knob(), nullptr) << "frame " << i;
+  }
+  ASSERT_TRUE(f.run->particles.empty());
+  f.frame(now += 16);
+  f.frame(now += 16);
+  EXPECT_TRUE(f.canvas().calls.empty());
+
+  f.client.pose.x = 140;
+  f.frame(now += 16);
+  const DrawCall* knob = f.knob();
+  ASSERT_NE(knob, nullptr);
+  EXPECT_EQ(knob->args[0], 140);
 }
 
 TEST(FrameLoop, StickInsideTheBaseFollowsThePointerAtDevicePixelRatio) {

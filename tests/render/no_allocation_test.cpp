@@ -109,7 +109,7 @@ TEST(NoAllocation, RenderingABusyFrameAfterWarmUp) {
   EXPECT_EQ(allocations, before);
 }
 
-TEST(NoAllocation, FrameLoopOnAPausedRunAndOnTheMenus) {
+TEST(NoAllocation, FrameLoopOnAPausedRunOnTheMenusAndOnAWorldLeftAsItIs) {
   WorldFixture w;
   fillBusyWorld(w);
   w.run->paused = true;
@@ -124,6 +124,13 @@ TEST(NoAllocation, FrameLoopOnAPausedRunAndOnTheMenus) {
   loop.onFrame(32);
   client.run = nullptr;
   loop.onFrame(48);
+  // Standing still (no shake, the camera on the hero): compared by digest
+  // and then left out.
+  client.run = w.run.get();
+  w.run->shake = 0;
+  w.run->camX = w.run->px;
+  w.run->camY = w.run->py - 20;
+  for (double now : {64, 80, 96, 112}) loop.onFrame(now);
   EXPECT_EQ(allocations, before);
 }
 

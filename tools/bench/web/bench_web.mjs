@@ -3,6 +3,7 @@
 //
 //   node tools/bench/web/bench_web.mjs [--bench-dir build-web/bench-dist] [--dist dist]
 //                                      [--frames 720] [--loads 5] [--no-profile]
+//                                      [--throttle N]
 //
 // (scripts/bench-web.sh builds both pages first and then runs this.)
 //
@@ -23,6 +24,12 @@
 //    time of the frame and of everything else the main thread does between
 //    two frames (style, layout, paint, canvas raster); then the canvas calls
 //    a frame makes, by name.
+//
+// --throttle N slows the benchmark page's CPU N times (Chrome DevTools
+// Protocol, Emulation.setCPUThrottlingRate on the page's own session) from
+// the warm-up to the end of 3. and 4., as on a slower device (4: a mid-range
+// phone); 1, the default, leaves it as it is. The game's page is measured
+// unthrottled.
 //
 // Wall-clock figures include the time the browser waited for a core, so on
 // a busy machine they grow with the load (printed at the start and the end);
@@ -62,6 +69,7 @@ function parseArgs(argv) {
     frames: 720,
     loads: 5,
     profile: true,
+    throttle: 1,
   };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
@@ -74,10 +82,12 @@ function parseArgs(argv) {
     else if (a === '--frames') args.frames = Number(value());
     else if (a === '--loads') args.loads = Number(value());
     else if (a === '--no-profile') args.profile = false;
+    else if (a === '--throttle') args.throttle = Number(value());
     else throw new Error(`unexpected argument ${a}`);
   }
   if (!Number.isInteger(args.frames) || args.frames < 1) throw new Error('--frames takes a positive count');
   if (!Number.isInteger(args.loads) || args.loads < 0) throw new Error('--loads takes a count (0: skip the loads)');
+  if (!(args.throttle >= 1)) throw new Error('--throttle takes a slow-down rate of at least 1 (1: none)');
   return args;
 }
 
@@ -238,8 +248,18 @@ async function reportFirstFrames(browser, url, instrument, n) {
 
 // --- The benchmark's page --------------------------------------------------------
 
-async function runBench(browser, url, instrument, frames) {
+// Slows the page's CPU by rate (1: not at all) for as long as the returned
+// session stays attached; throttling belongs to the session that asked.
+async function throttleCpu(context, page, rate) {
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+  return cdp;
+}
+
+async function runBench(browser, url, instrument, frames, throttle) {
   const { context, page, errors } = await newPage(browser, instrument);
+  // Before the navigation, so the warm-up runs at the same rate as the frames.
+  if (throttle !== 1) await throttleCpu(context, page, throttle);
   await page.goto(url);
   const total = WARM_UP_FRAMES + frames;
   await page.waitForFunction((n) => (window.__orvBench?.frames ?? 0) >= n, total, { timeout: 900000, polling: 500 });
@@ -264,7 +284,14 @@ async function runBench(browser, url, instrument, frames) {
   return { context, page, data };
 }
 
-function reportFrames(data, frames) {
+// The frame's goal at the CPU rate it was measured at.
+function frameGoal(throttle) {
+  if (throttle === 1) return 'goal: median <= 4, p99 <= 8';
+  if (throttle === 4) return 'goal under 4x: median <= 8, p99 <= 33';
+  return '(goals are set for 1x and 4x)';
+}
+
+function reportFrames(data, frames, throttle) {
   const ms = summary(data.ms);
   const replay = summary(data.replayMs);
   const other = summary(data.otherImportMs);
@@ -274,11 +301,12 @@ function reportFrames(data, frames) {
   const flushes = summary(data.flushes);
   const interval = summary(data.startedAt.slice(1).map((t, i) => t - data.startedAt[i]));
   const s = data.scene;
-  console.log(`\nheaviest run state, the game's frame (${frames} frames after ${WARM_UP_FRAMES} of warm-up):`);
+  const rate = throttle === 1 ? 'CPU not throttled' : `CPU throttled ${throttle}x`;
+  console.log(`\nheaviest run state, the game's frame (${frames} frames after ${WARM_UP_FRAMES} of warm-up, ${rate}):`);
   console.log(`  scene before a frame: ${s.enemies} live enemies, ${s.particles} particles, ${s.texts} texts, ` +
               `${s.gems} gems, run clock ${f2(s.clock)} s`);
   console.log(`  frame export, wall ms: median ${f2(ms.median)}, p99 ${f2(ms.p99)}, max ${f2(ms.max)}, ` +
-              `mean ${f2(ms.mean)}   goal: median <= 4, p99 <= 8`);
+              `mean ${f2(ms.mean)}   ${frameGoal(throttle)}`);
   console.log(`    in the drawing queue's replay:  median ${f2(replay.median)}, p99 ${f2(replay.p99)}`);
   console.log(`    in the other imports:           median ${f2(other.median)}, p99 ${f2(other.p99)}`);
   console.log(`    in WebAssembly (step, drawing): median ${f2(wasm.median)}, p99 ${f2(wasm.p99)}`);
@@ -361,8 +389,9 @@ async function main() {
   try {
     if (args.loads > 0) await reportFirstFrames(browser, distSite.url, instrumentFor(args.dist), args.loads);
 
-    const { context, page, data } = await runBench(browser, benchSite.url, instrumentFor(args.benchDir), args.frames);
-    reportFrames(data, args.frames);
+    const { context, page, data } = await runBench(browser, benchSite.url, instrumentFor(args.benchDir), args.frames,
+                                                   args.throttle);
+    reportFrames(data, args.frames, args.throttle);
     if (args.profile) {
       await reportProfile(context, page, args.frames);
       await reportCensus(page);
