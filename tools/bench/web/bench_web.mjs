@@ -3,7 +3,7 @@
 //
 //   node tools/bench/web/bench_web.mjs [--bench-dir build-web/bench-dist] [--dist dist]
 //                                      [--frames 720] [--loads 5] [--no-profile]
-//                                      [--throttle N]
+//                                      [--throttle N] [--no-dialogs]
 //
 // (scripts/bench-web.sh builds both pages first and then runs this.)
 //
@@ -24,6 +24,13 @@
 //    time of the frame and of everything else the main thread does between
 //    two frames (style, layout, paint, canvas raster); then the canvas calls
 //    a frame makes, by name.
+//
+// 5. Unless --no-dialogs: the game's page again, played as a player would
+//    meet it (the hero stands still): the longest frame when each of the
+//    first level-up dialogs opens and when it closes (by the key "1"), and
+//    the frames per second drawn while a dialog (level-up, pause, the pause's
+//    settings, results) stays open over the run. Unless --no-profile, traced
+//    too: for each of those moments, what the page's threads did.
 //
 // --throttle N slows the benchmark page's CPU N times (Chrome DevTools
 // Protocol, Emulation.setCPUThrottlingRate on the page's own session) from
@@ -70,6 +77,7 @@ function parseArgs(argv) {
     loads: 5,
     profile: true,
     throttle: 1,
+    dialogs: true,
   };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
@@ -83,6 +91,7 @@ function parseArgs(argv) {
     else if (a === '--loads') args.loads = Number(value());
     else if (a === '--no-profile') args.profile = false;
     else if (a === '--throttle') args.throttle = Number(value());
+    else if (a === '--no-dialogs') args.dialogs = false;
     else throw new Error(`unexpected argument ${a}`);
   }
   if (!Number.isInteger(args.frames) || args.frames < 1) throw new Error('--frames takes a positive count');
@@ -242,7 +251,8 @@ async function reportFirstFrames(browser, url, instrument, n) {
   const fired = main.find((e) => e.name === 'FireAnimationFrame');
   const before = main.filter((e) => e.ts + e.dur <= fired.ts + fired.dur);
   const t = threadTime(before);
-  console.log(`  traced load: the main thread used ${f1(t.busy)} ms of CPU up to the end of the first frame, on:`);
+  console.log(`  traced load: the main thread used ${f1(t.busy)} ms of CPU up to the end of the first frame` +
+              '   goal: at most 120 unthrottled; on:');
   printRows(t.rows, 1, '    ');
 }
 
@@ -371,6 +381,208 @@ async function reportCensus(page) {
   console.log(`  ${census.filter(([, c]) => c >= 0.5).map(([k, c]) => `${k} ${c.toFixed(0)}`).join(', ')}`);
 }
 
+// --- The game's page with a dialog open -----------------------------------------
+
+// Level-ups whose opening and closing are measured; a standing hero reaches
+// the third in about a minute.
+const LEVEL_UPS = 3;
+const LEVEL_UP_WAIT_MS = 120000;
+// A dialog stays open this long; its frame rate is counted over the last
+// DIALOG_COUNT_MS (the first second lets the camera settle and the pop-in
+// animation end).
+const DIALOG_OPEN_MS = 4000;
+const DIALOG_COUNT_MS = 3000;
+// The longest frame is looked for in this long after a dialog opens or closes.
+const STALL_WINDOW_MS = 1000;
+const DIALOG_CATEGORIES = ['devtools.timeline', 'toplevel', 'blink'];
+
+// Runs in the page: notes the moments the level-up dialog shows and goes, as
+// the overlay's markup changes.
+function watchLevelUps() {
+  const seen = [];
+  window.__orvLevelUps = seen;
+  let open = false;
+  new MutationObserver(() => {
+    const now = document.querySelector('#ui .levelup') !== null;
+    if (now !== open) {
+      open = now;
+      seen.push({ open, at: performance.now() });
+    }
+  }).observe(document.getElementById('ui'), { childList: true, subtree: true });
+}
+
+const pageNow = (page) => page.evaluate(() => performance.now());
+
+// Every frame of the page so far: its start time (performance.now()) and
+// whether it replayed any drawing.
+const pageFrames = (page) => page.evaluate(() => {
+  const b = window.__orvBench;
+  const n = Math.min(b.frames, b.startedAt.length);
+  return { starts: Array.from(b.startedAt.subarray(0, n)), drew: Array.from(b.flushes.subarray(0, n), (f) => f > 0) };
+});
+
+// The longest interval between two frame starts from the last frame that
+// began before `at` to `at` + STALL_WINDOW_MS: how long the page showed
+// nothing new around that moment.
+function longestFrame(starts, at) {
+  let i = starts.findLastIndex((t) => t <= at);
+  if (i < 0) i = 0;
+  let best = { ms: 0, from: at };
+  for (; i + 1 < starts.length && starts[i] <= at + STALL_WINDOW_MS; i++) {
+    const ms = starts[i + 1] - starts[i];
+    if (ms > best.ms) best = { ms, from: starts[i] };
+  }
+  return best;
+}
+
+// The frames begun in [from, from + ms): how many a second, and how many of
+// them drew.
+function framesIn(frames, from, ms) {
+  let n = 0, drew = 0;
+  frames.starts.forEach((t, i) => {
+    if (t >= from && t < from + ms) {
+      n++;
+      if (frames.drew[i]) drew++;
+    }
+  });
+  return { perSecond: n / (ms / 1000), n, drew };
+}
+
+// Trace time (microseconds) of the page's performance.now() origin, from a
+// time stamp the page makes.
+async function traceClockMark(page) {
+  return page.evaluate(() => {
+    const t = performance.now();
+    console.timeStamp('orv-clock');
+    return t;
+  });
+}
+
+// Thread names ("Renderer CrRendererMain") of a trace, by "pid:tid".
+function threadNames(events) {
+  const processes = new Map();
+  const names = new Map();
+  for (const e of events) {
+    if (e.ph !== 'M') continue;
+    if (e.name === 'process_name') processes.set(e.pid, e.args.name);
+  }
+  for (const e of events) {
+    if (e.ph === 'M' && e.name === 'thread_name') {
+      names.set(`${e.pid}:${e.tid}`, `${processes.get(e.pid) ?? e.pid} ${e.args.name}`);
+    }
+  }
+  return names;
+}
+
+// What the threads of a trace did in [from, to) (trace microseconds): the
+// thread time of each busy thread, and the renderer's main thread's own
+// activities.
+function traceWindow(trace, from, to, indent) {
+  const inside = trace.events.filter((e) => e.ph === 'X' && e.dur !== undefined && e.ts >= from && e.ts < to);
+  const byThread = new Map();
+  for (const e of inside) {
+    const key = `${e.pid}:${e.tid}`;
+    if (!byThread.has(key)) byThread.set(key, []);
+    byThread.get(key).push(e);
+  }
+  const threads = [];
+  for (const [key, list] of byThread) {
+    list.sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+    threads.push({ key, name: trace.names.get(key) ?? key, ...threadTime(list) });
+  }
+  threads.sort((a, b) => b.busy - a.busy);
+  const span = (to - from) / 1000;
+  console.log(`${indent}thread time in these ${f1(span)} ms, by thread: ` +
+              threads.filter((t) => t.busy >= 1).slice(0, 6).map((t) => `${t.name} ${f1(t.busy)}`).join(', '));
+  const main = threads.find((t) => t.key === trace.main);
+  if (main) {
+    console.log(`${indent}the page's main thread, by activity (self thread time, ms):`);
+    printRows(main.rows.map((r) => ({ name: r.name, ms: r.ms })), 1, `${indent}  `);
+  }
+}
+
+async function reportDialogs(browser, url, instrument, traced) {
+  const { context, page, errors } = await newPage(browser, instrument);
+  await page.goto(url);
+  await page.locator('#ui .screen.menu').waitFor();
+  await page.evaluate(watchLevelUps);
+  const stop = traced ? await startTrace(context, page, DIALOG_CATEGORIES) : null;
+  const clockAt = traced ? await traceClockMark(page) : 0;
+
+  // Each dialog's time of opening, for its frame rate.
+  const open = [];
+  await page.click('[data-act="play"]');
+  const levelUp = page.locator('#ui .levelup');
+  let levelUps = 0;
+  for (; levelUps < LEVEL_UPS; levelUps++) {
+    try {
+      await levelUp.waitFor({ timeout: LEVEL_UP_WAIT_MS });
+    } catch {
+      break;  // the run ended first, or took too long
+    }
+    if (levelUps === 0) open.push({ what: 'level-up', at: await pageNow(page) });
+    await page.waitForTimeout(DIALOG_OPEN_MS);
+    await page.keyboard.press('1');
+    // Another level may be pending at once: its offers replace these.
+    await levelUp.waitFor({ state: 'detached', timeout: STALL_WINDOW_MS }).catch(() => {});
+    await page.waitForTimeout(STALL_WINDOW_MS);
+  }
+
+  const results = page.locator('#ui .results');
+  if (!(await results.isVisible())) {
+    await page.keyboard.press('Escape');
+    await page.locator('#ui [data-act="resume"]').waitFor();
+    open.push({ what: 'pause', at: await pageNow(page) });
+    await page.waitForTimeout(DIALOG_OPEN_MS);
+    await page.click('[data-act="pause-settings"]');
+    await page.locator('#ui [data-act="back-pause"]').waitFor();
+    open.push({ what: 'settings (from the pause)', at: await pageNow(page) });
+    await page.waitForTimeout(DIALOG_OPEN_MS);
+    await page.click('[data-act="back-pause"]');
+    await page.click('[data-act="quit"]');
+  }
+  await results.waitFor();
+  open.push({ what: 'results', at: await pageNow(page) });
+  await page.waitForTimeout(DIALOG_OPEN_MS);
+
+  const frames = await pageFrames(page);
+  const changes = await page.evaluate(() => window.__orvLevelUps);
+  let trace = null;
+  if (stop) {
+    const events = await stop();
+    const stamp = events.find((e) => e.name === 'TimeStamp' && e.args?.data?.message === 'orv-clock');
+    const fired = events.find((e) => e.name === 'FireAnimationFrame' && e.ph === 'X');
+    if (stamp && fired) {
+      trace = {
+        events,
+        names: threadNames(events),
+        main: `${fired.pid}:${fired.tid}`,
+        at: (ms) => stamp.ts + (ms - clockAt) * 1000,  // performance.now() -> trace microseconds
+      };
+    }
+  }
+  if (errors.length) throw new Error(`the game's page reported: ${errors.join('; ')}`);
+  await context.close();
+
+  console.log(`\nthe game's page with a dialog open (a run where the hero stands still, ` +
+              `${VIEWPORT.width}x${VIEWPORT.height}${traced ? ', traced' : ''}):`);
+  if (levelUps < LEVEL_UPS) console.log(`  (only ${levelUps} level-ups came before the run ended or the wait ran out)`);
+  for (let n = 0; n < changes.length; n++) {
+    const c = changes[n];
+    const stall = longestFrame(frames.starts, c.at);
+    const what = `level-up ${Math.floor(n / 2) + 1} ${c.open ? 'opens' : 'closes'}`;
+    console.log(`  ${what.padEnd(20)} longest frame ${f1(stall.ms).padStart(6)} ms   goal: at most 50`);
+    if (trace) traceWindow(trace, trace.at(stall.from), trace.at(stall.from + stall.ms), '      ');
+  }
+  for (const d of open) {
+    const from = d.at + DIALOG_OPEN_MS - DIALOG_COUNT_MS;
+    const counted = framesIn(frames, from, DIALOG_COUNT_MS);
+    console.log(`  ${d.what.padEnd(26)} ${f1(counted.perSecond).padStart(5)} frames a second   goal: 60` +
+                `   (${counted.drew} of ${counted.n} drew the world)`);
+    if (trace) traceWindow(trace, trace.at(from), trace.at(from + DIALOG_COUNT_MS), '      ');
+  }
+}
+
 async function main() {
   const args = parseArgs(process.argv.slice(2));
   console.log(`machine: ${cpus().length} cores, load average ${loadNow()} (1, 5, 15 min) at the start`);
@@ -397,6 +609,8 @@ async function main() {
       await reportCensus(page);
     }
     await context.close();
+
+    if (args.dialogs) await reportDialogs(browser, distSite.url, instrumentFor(args.dist), args.profile);
   } finally {
     await browser.close();
     await distSite.close();
