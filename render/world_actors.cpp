@@ -79,6 +79,7 @@ void WorldRenderer::drawEnemy(Canvas2D& ctx, const Run& run, const Enemy& e) con
     ctx.beginPath();
     ctx.ellipse(e.x, e.y, 1.15 * e.r, 0.42 * e.r, 0, 0, FULL_TURN);
     ctx.stroke();
+    ctx.beginPath();  // painted: the sprite's transform need not carry it
     ctx.setGlobalAlpha(1);
   }
 
@@ -124,6 +125,7 @@ void WorldRenderer::drawPlayer(Canvas2D& ctx, const Run& run) const {
   // Never thinner than 2 units, so an empty bar still shows its colour.
   ctx.roundRect(bx, by, std::max(2.0, 46 * f), 5, 3);
   ctx.fill();
+  ctx.beginPath();  // painted: the next sprites' transforms need not carry it
 }
 
 }  // namespace orvalith

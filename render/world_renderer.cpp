@@ -161,6 +161,9 @@ void WorldRenderer::drawShadows(Canvas2D& ctx, const Run& run) const {
     }
     ctx.fill();
   }
+  // Nothing paints this path again; emptied, it need not be carried through
+  // the transforms of the mirrored sprites that follow.
+  ctx.beginPath();
 }
 
 void WorldRenderer::drawBlades(Canvas2D& ctx, const Run& run) const {

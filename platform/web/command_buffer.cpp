@@ -37,10 +37,11 @@ void CommandBuffer::flush() {
   newBytes_.clear();
 }
 
-void CommandBuffer::endFrame() {
-  if (ids_.size() <= STRING_LIMIT) return;
+bool CommandBuffer::endFrame() {
+  if (ids_.size() <= STRING_LIMIT) return false;
   ids_.clear();
   emit(-1, Op::ForgetStrings);
+  return true;
 }
 
 }  // namespace orvalith::web

@@ -44,8 +44,9 @@ class CommandBuffer {
 
   // Hands every queued command to JavaScript; does nothing when none is queued.
   void flush();
-  // End of a frame: forgets the string table when it has grown too large.
-  void endFrame();
+  // End of a frame: forgets the string table when it has grown too large;
+  // true when it did, so the contexts forget the ids they hold.
+  bool endFrame();
 
   int queuedWords() const { return used_; }
   std::size_t stringCount() const { return ids_.size(); }

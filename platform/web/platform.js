@@ -210,7 +210,41 @@ class WebPlatform {
     const end = i + count;
     let ctx = null;
     while (i < end) {
+      // The cases run in the order written: the frequent ones of a frame come first.
       switch (f[i]) {
+        case Op.DrawImage:
+          ctx.drawImage(this.canvases[f[i + 1]], f[i + 2], f[i + 3], f[i + 4], f[i + 5]);
+          i += 6;
+          break;
+        case Op.BeginPath: ctx.beginPath(); i += 1; break;
+        case Op.Fill: ctx.fill(); i += 1; break;
+        case Op.Ellipse:
+          ctx.ellipse(f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5], f[i + 6], f[i + 7], f[i + 8] !== 0);
+          i += 9;
+          break;
+        case Op.Arc: ctx.arc(f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5], f[i + 6] !== 0); i += 7; break;
+        case Op.GlobalAlpha: ctx.globalAlpha = f[i + 1]; i += 2; break;
+        case Op.FillColor: ctx.fillStyle = s[f[i + 1]]; i += 2; break;
+        case Op.SetTransform:
+          ctx.setTransform(f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5], f[i + 6]);
+          i += 7;
+          break;
+        case Op.FillText: ctx.fillText(s[f[i + 1]], f[i + 2], f[i + 3]); i += 4; break;
+        case Op.StrokeText: ctx.strokeText(s[f[i + 1]], f[i + 2], f[i + 3]); i += 4; break;
+        case Op.FillRect: ctx.fillRect(f[i + 1], f[i + 2], f[i + 3], f[i + 4]); i += 5; break;
+        case Op.RoundRect: ctx.roundRect(f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5]); i += 6; break;
+        case Op.Stroke: ctx.stroke(); i += 1; break;
+        case Op.StrokeColor: ctx.strokeStyle = s[f[i + 1]]; i += 2; break;
+        case Op.LineWidth: ctx.lineWidth = f[i + 1]; i += 2; break;
+        case Op.Font: ctx.font = s[f[i + 1]]; i += 2; break;
+        case Op.MoveTo: ctx.moveTo(f[i + 1], f[i + 2]); i += 3; break;
+        case Op.LineTo: ctx.lineTo(f[i + 1], f[i + 2]); i += 3; break;
+        case Op.ClosePath: ctx.closePath(); i += 1; break;
+        case Op.Save: ctx.save(); i += 1; break;
+        case Op.Restore: ctx.restore(); i += 1; break;
+        case Op.Translate: ctx.translate(f[i + 1], f[i + 2]); i += 3; break;
+        case Op.Rotate: ctx.rotate(f[i + 1]); i += 2; break;
+        case Op.Scale: ctx.scale(f[i + 1], f[i + 2]); i += 3; break;
         case Op.Select: ctx = this.contexts[f[i + 1]]; i += 2; break;
         case Op.CreateImage: this.createImage(f[i + 1], f[i + 2], f[i + 3]); i += 4; break;
         case Op.ResizeDisplay:
@@ -234,52 +268,19 @@ class WebPlatform {
           this.patterns[f[i + 1]] = this.contexts[0].createPattern(this.canvases[f[i + 2]], 'repeat');
           i += 3;
           break;
-        case Op.Save: ctx.save(); i += 1; break;
-        case Op.Restore: ctx.restore(); i += 1; break;
-        case Op.SetTransform:
-          ctx.setTransform(f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5], f[i + 6]);
-          i += 7;
-          break;
-        case Op.Translate: ctx.translate(f[i + 1], f[i + 2]); i += 3; break;
-        case Op.Rotate: ctx.rotate(f[i + 1]); i += 2; break;
-        case Op.Scale: ctx.scale(f[i + 1], f[i + 2]); i += 3; break;
-        case Op.GlobalAlpha: ctx.globalAlpha = f[i + 1]; i += 2; break;
         case Op.Composite: ctx.globalCompositeOperation = COMPOSITES[f[i + 1]]; i += 2; break;
-        case Op.LineWidth: ctx.lineWidth = f[i + 1]; i += 2; break;
         case Op.LineJoin: ctx.lineJoin = LINE_JOINS[f[i + 1]]; i += 2; break;
         case Op.LineCap: ctx.lineCap = LINE_CAPS[f[i + 1]]; i += 2; break;
-        case Op.FillColor: ctx.fillStyle = s[f[i + 1]]; i += 2; break;
-        case Op.StrokeColor: ctx.strokeStyle = s[f[i + 1]]; i += 2; break;
         case Op.FillGradient: ctx.fillStyle = this.gradients[f[i + 1]]; i += 2; break;
         case Op.StrokeGradient: ctx.strokeStyle = this.gradients[f[i + 1]]; i += 2; break;
         case Op.FillPattern: ctx.fillStyle = this.patterns[f[i + 1]]; i += 2; break;
-        case Op.Font: ctx.font = s[f[i + 1]]; i += 2; break;
         case Op.TextAlign: ctx.textAlign = TEXT_ALIGNS[f[i + 1]]; i += 2; break;
-        case Op.BeginPath: ctx.beginPath(); i += 1; break;
-        case Op.ClosePath: ctx.closePath(); i += 1; break;
-        case Op.MoveTo: ctx.moveTo(f[i + 1], f[i + 2]); i += 3; break;
-        case Op.LineTo: ctx.lineTo(f[i + 1], f[i + 2]); i += 3; break;
         case Op.QuadraticCurveTo: ctx.quadraticCurveTo(f[i + 1], f[i + 2], f[i + 3], f[i + 4]); i += 5; break;
         case Op.BezierCurveTo:
           ctx.bezierCurveTo(f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5], f[i + 6]);
           i += 7;
           break;
-        case Op.Arc: ctx.arc(f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5], f[i + 6] !== 0); i += 7; break;
-        case Op.Ellipse:
-          ctx.ellipse(f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5], f[i + 6], f[i + 7], f[i + 8] !== 0);
-          i += 9;
-          break;
         case Op.Rect: ctx.rect(f[i + 1], f[i + 2], f[i + 3], f[i + 4]); i += 5; break;
-        case Op.RoundRect: ctx.roundRect(f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5]); i += 6; break;
-        case Op.Fill: ctx.fill(); i += 1; break;
-        case Op.Stroke: ctx.stroke(); i += 1; break;
-        case Op.FillRect: ctx.fillRect(f[i + 1], f[i + 2], f[i + 3], f[i + 4]); i += 5; break;
-        case Op.FillText: ctx.fillText(s[f[i + 1]], f[i + 2], f[i + 3]); i += 4; break;
-        case Op.StrokeText: ctx.strokeText(s[f[i + 1]], f[i + 2], f[i + 3]); i += 4; break;
-        case Op.DrawImage:
-          ctx.drawImage(this.canvases[f[i + 1]], f[i + 2], f[i + 3], f[i + 4], f[i + 5]);
-          i += 6;
-          break;
         default:
           throw new Error(`orvalith: unknown drawing command ${f[i]}`);
       }

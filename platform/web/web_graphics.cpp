@@ -43,11 +43,16 @@ void WebGraphics::addColorStop(GradientId g, double offset, std::string_view css
   queue_.emit(-1, Op::ColorStop, g, offset, queue_.intern(css));
 }
 
-void WebGraphics::resizeDisplay(int pixelW, int pixelH) { queue_.emit(-1, Op::ResizeDisplay, pixelW, pixelH); }
+void WebGraphics::resizeDisplay(int pixelW, int pixelH) {
+  queue_.emit(-1, Op::ResizeDisplay, pixelW, pixelH);
+  contexts_.front().reset();  // a resized canvas starts from its defaults
+}
 
 void WebGraphics::endFrame() {
   if (firstFrameGradient_ > 0) nextGradient_ = firstFrameGradient_;
-  queue_.endFrame();
+  if (queue_.endFrame()) {
+    for (WebCanvas& c : contexts_) c.forgetStrings();
+  }
   queue_.flush();
 }
 

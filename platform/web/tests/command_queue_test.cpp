@@ -61,14 +61,15 @@ TEST_F(CommandQueueTest, SendsEachStringOnceAndResolvesItEveryTime) {
     g.endFrame();
   }
   EXPECT_EQ(js.definitions, 4);
-  ASSERT_EQ(js.replayed.size(), 15u);
+  // Later frames only draw the texts: the colours and font are in force.
+  ASSERT_EQ(js.replayed.size(), 9u);
+  EXPECT_EQ(js.replayed[0].text, "#141a2b");
+  EXPECT_EQ(js.replayed[1].text, "bold 12px sans-serif");
+  EXPECT_EQ(js.replayed[4].text, "#141a2b");
   for (int frame = 0; frame < 3; ++frame) {
-    const auto* r = &js.replayed[static_cast<std::size_t>(frame) * 5];
-    EXPECT_EQ(r[0].text, "#141a2b");
-    EXPECT_EQ(r[1].text, "bold 12px sans-serif");
-    EXPECT_EQ(r[2].text, "12");
-    EXPECT_EQ(r[3].text, "\xc3\xa9");
-    EXPECT_EQ(r[4].text, "#141a2b");
+    const auto* r = &js.replayed[frame == 0 ? 2 : 3 + static_cast<std::size_t>(frame) * 2];
+    EXPECT_EQ(r[0].text, "12");
+    EXPECT_EQ(r[1].text, "\xc3\xa9");
   }
 }
 
