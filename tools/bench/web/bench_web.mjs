@@ -35,8 +35,8 @@
 // --throttle N slows the benchmark page's CPU N times (Chrome DevTools
 // Protocol, Emulation.setCPUThrottlingRate on the page's own session) from
 // the warm-up to the end of 3. and 4., as on a slower device (4: a mid-range
-// phone); 1, the default, leaves it as it is. The game's page is measured
-// unthrottled.
+// phone); 1, the default, leaves it as it is. The loads of 2. are slowed
+// the same way, each from before its navigation.
 //
 // Wall-clock figures include the time the browser waited for a core, so on
 // a busy machine they grow with the load (printed at the start and the end);
@@ -213,8 +213,9 @@ async function newPage(browser, instrument) {
   return { context, page, errors };
 }
 
-async function loadOnce(browser, url, instrument, traced) {
+async function loadOnce(browser, url, instrument, traced, throttle) {
   const { context, page, errors } = await newPage(browser, instrument);
+  if (throttle !== 1) await throttleCpu(context, page, throttle);
   const stop = traced ? await startTrace(context, page, LOAD_CATEGORIES) : null;
   await page.goto(url);
   await page.waitForFunction(() => window.__orvBench?.marks.firstFrameEnd !== undefined, null, { timeout: 60000 });
@@ -228,12 +229,13 @@ async function loadOnce(browser, url, instrument, traced) {
   return { marks, events };
 }
 
-async function reportFirstFrames(browser, url, instrument, n) {
+async function reportFirstFrames(browser, url, instrument, n, throttle) {
   const loads = [];
-  for (let i = 0; i < n; i++) loads.push((await loadOnce(browser, url, instrument, false)).marks);
+  for (let i = 0; i < n; i++) loads.push((await loadOnce(browser, url, instrument, false, throttle)).marks);
   const col = (key) => summary(loads.map((m) => m[key]).filter((v) => v !== undefined));
   const first = col('firstFrameEnd');
-  console.log(`\nfirst frame of the game's page, ms since navigation (${n} loads, each in a fresh context):`);
+  const rate = throttle === 1 ? 'CPU not throttled' : `CPU throttled ${throttle}x`;
+  console.log(`\nfirst frame of the game's page, ms since navigation (${n} loads, each in a fresh context, ${rate}):`);
   console.log(`  first frame drawn: median ${f1(first.median)}, max ${f1(first.max)}   goal: within 500`);
   console.log(`  loads: ${loads.map((m) => f1(m.firstFrameEnd)).join(', ')}`);
   console.log('  medians of the steps on the way:');
@@ -246,13 +248,13 @@ async function reportFirstFrames(browser, url, instrument, n) {
   for (const [label, key] of steps) console.log(`    ${label.padEnd(38)} ${f1(col(key).median)}`);
 
   // One more load, traced: what the main thread did up to the first frame.
-  const { events } = await loadOnce(browser, url, instrument, true);
+  const { events } = await loadOnce(browser, url, instrument, true, throttle);
   const main = mainThread(events);
   const fired = main.find((e) => e.name === 'FireAnimationFrame');
   const before = main.filter((e) => e.ts + e.dur <= fired.ts + fired.dur);
   const t = threadTime(before);
   console.log(`  traced load: the main thread used ${f1(t.busy)} ms of CPU up to the end of the first frame` +
-              '   goal: at most 120 unthrottled; on:');
+              `${throttle === 1 ? ' (goal: at most 120)' : ''}, on:`);
   printRows(t.rows, 1, '    ');
 }
 
@@ -599,7 +601,7 @@ async function main() {
   const distSite = await startServer({ root: args.dist, port: 0 });
   const benchSite = await startServer({ root: args.benchDir, port: 0 });
   try {
-    if (args.loads > 0) await reportFirstFrames(browser, distSite.url, instrumentFor(args.dist), args.loads);
+    if (args.loads > 0) await reportFirstFrames(browser, distSite.url, instrumentFor(args.dist), args.loads, args.throttle);
 
     const { context, page, data } = await runBench(browser, benchSite.url, instrumentFor(args.benchDir), args.frames,
                                                    args.throttle);
