@@ -14,6 +14,7 @@
 #include "platform/test/recording_graphics.h"
 #include "platform/test/scripted_gamepads.h"
 #include "app/app_controller.h"
+#include "tests/app/test_platform.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace orvalith::testing {
@@ -30,16 +31,7 @@ class MusicSynth final : public Synth {
   bool sound = false, music = false;
 };
 
-struct App {
-  RecordingGraphics graphics;
-  FakeDocument doc;
-  MemoryStorage storage;
-  ManualTimers timers;
-  EnglishEnvironment env;
-  RecordingAudio audio;
-  ScriptedGamepads pads;
-  RecordingFiles files;
-  Platform platform{graphics, doc, storage, timers, env, audio, pads, files};
+struct App : TestPlatform {
   std::unique_ptr<MusicSynth> ownSynth = std::make_unique<MusicSynth>();
   MusicSynth& synth = *ownSynth;  // handed over to the app, which keeps it alive
   std::unique_ptr<AppController> app;

@@ -13,21 +13,13 @@
 #include "platform/test/recording_files.h"
 #include "platform/test/recording_graphics.h"
 #include "platform/test/scripted_gamepads.h"
+#include "tests/app/test_platform.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace orvalith::testing {
 namespace {
 
-struct PadApp {
-  RecordingGraphics graphics;
-  FakeDocument doc;
-  MemoryStorage storage;
-  ManualTimers timers;
-  EnglishEnvironment env;
-  RecordingAudio audio;
-  ScriptedGamepads pads;
-  RecordingFiles files;
-  Platform platform{graphics, doc, storage, timers, env, audio, pads, files};
+struct PadApp : TestPlatform {
   std::unique_ptr<AppController> app =
       std::make_unique<AppController>(platform, std::make_unique<RecordingSynth>(), std::make_unique<FixedClock>());
   double now = 0;

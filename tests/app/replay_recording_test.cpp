@@ -22,21 +22,13 @@
 #include "platform/test/scripted_gamepads.h"
 #include "sim/digest.h"
 #include "sim/replay_player.h"
+#include "tests/app/test_platform.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace orvalith::testing {
 namespace {
 
-struct Game {
-  RecordingGraphics graphics;
-  FakeDocument doc;
-  MemoryStorage storage;
-  ManualTimers timers;
-  EnglishEnvironment env;
-  RecordingAudio audio;
-  ScriptedGamepads pads;
-  RecordingFiles files;
-  Platform platform{graphics, doc, storage, timers, env, audio, pads, files};
+struct Game : TestPlatform {
   std::unique_ptr<AppController> app;
   double now = 0;
   std::uint32_t jitter = 12345;

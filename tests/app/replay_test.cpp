@@ -19,22 +19,14 @@
 #include "platform/test/recording_graphics.h"
 #include "platform/test/scripted_gamepads.h"
 #include "sim/digest.h"
+#include "tests/app/test_platform.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/markup.h"
 
 namespace orvalith::testing {
 namespace {
 
-struct ReplayApp {
-  RecordingGraphics graphics;
-  FakeDocument doc;
-  MemoryStorage storage;
-  ManualTimers timers;
-  EnglishEnvironment env;
-  RecordingAudio audio;
-  ScriptedGamepads pads;
-  RecordingFiles files;
-  Platform platform{graphics, doc, storage, timers, env, audio, pads, files};
+struct ReplayApp : TestPlatform {
   std::unique_ptr<AppController> app;
   double now = 0;
 
