@@ -17,6 +17,7 @@
 #include "platform/test/fake_document.h"
 #include "platform/test/memory_storage.h"
 #include "platform/test/recording_audio.h"
+#include "platform/test/recording_files.h"
 #include "platform/test/recording_graphics.h"
 #include "sim/digest.h"
 #include "sim/replay_player.h"
@@ -32,7 +33,8 @@ struct Game {
   ManualTimers timers;
   EnglishEnvironment env;
   RecordingAudio audio;
-  Platform platform{graphics, doc, storage, timers, env, audio};
+  RecordingFiles files;
+  Platform platform{graphics, doc, storage, timers, env, audio, files};
   std::unique_ptr<AppController> app;
   double now = 0;
   std::uint32_t jitter = 12345;
