@@ -1,6 +1,5 @@
 #include "sim/replay_format.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -100,7 +99,7 @@ bool readStart(Bytes& in, ReplayStart& s, std::string& error) {
       error = "the header is shorter than its fields";
       return false;
     }
-    level = std::bit_cast<double>(bits);
+    level = bitCopy<double>(bits);
     if (!std::isfinite(level)) {
       error = "a Forge level is not a number";
       return false;
@@ -144,7 +143,7 @@ std::size_t beginReplayFile(std::vector<std::uint8_t>& out, const ReplayStart& s
   putLe(out, (start.daily ? FLAG_DAILY : 0) | (start.shake ? FLAG_SHAKE : 0) | (start.numbers ? FLAG_NUMBERS : 0), 1);
   putText(out, start.dailyKey);
   putLe(out, FORGE_COUNT, 1);
-  for (double level : start.forge) putLe(out, std::bit_cast<std::uint64_t>(level), 8);
+  for (double level : start.forge) putLe(out, bitCopy<std::uint64_t>(level), 8);
   const std::size_t headerBytes = out.size() - lengthAt - 2;
   out[lengthAt] = static_cast<std::uint8_t>(headerBytes);
   out[lengthAt + 1] = static_cast<std::uint8_t>(headerBytes >> 8);

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace orvalith {
 
@@ -18,8 +17,8 @@ constexpr std::int64_t MAX_UNIT_CORRECTION = 1 << 20;
 constexpr double MAX_SCREEN = 1e6;
 constexpr double MAX_ZOOM = 1e3;
 
-std::uint64_t bitsOf(double v) { return std::bit_cast<std::uint64_t>(v); }
-double doubleOf(std::uint64_t b) { return std::bit_cast<double>(b); }
+std::uint64_t bitsOf(double v) { return bitCopy<std::uint64_t>(v); }
+double doubleOf(std::uint64_t b) { return bitCopy<double>(b); }
 
 bool sameBits(double a, double b) { return bitsOf(a) == bitsOf(b); }
 
@@ -46,13 +45,13 @@ bool stickPoseOk(const StickPose& p) { return stickCoord(p.ox) && stickCoord(p.o
 // values, so that nearby positions have nearby keys.
 bool isSingle(double v) { return stickCoord(v) && static_cast<double>(static_cast<float>(v)) == v; }
 std::int64_t singleKey(double v) {
-  const auto u = std::bit_cast<std::uint32_t>(static_cast<float>(v));
+  const auto u = bitCopy<std::uint32_t>(static_cast<float>(v));
   return (u & 0x80000000u) != 0 ? static_cast<std::int64_t>(~u) : static_cast<std::int64_t>(u | 0x80000000u);
 }
 double singleOfKey(std::int64_t key) {
   const auto k = static_cast<std::uint32_t>(key);
   const std::uint32_t u = (k & 0x80000000u) != 0 ? (k & 0x7fffffffu) : ~k;
-  return static_cast<double>(std::bit_cast<float>(u));
+  return static_cast<double>(bitCopy<float>(u));
 }
 
 // Where a stick coordinate is expected, as a single-precision key: moving on

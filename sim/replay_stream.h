@@ -36,6 +36,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -43,6 +44,16 @@
 #include "sim/stick.h"
 
 namespace orvalith {
+
+// The bits of one value as another type of the same size (std::bit_cast,
+// which the WebAssembly build's library lacks).
+template <class To, class From>
+To bitCopy(const From& v) {
+  static_assert(sizeof(To) == sizeof(From));
+  To out;
+  std::memcpy(&out, &v, sizeof out);
+  return out;
+}
 
 // What the writer and the reader both remember of the stream so far; each
 // side changes it the same way after every item.
