@@ -108,12 +108,12 @@ void Dialogs::showResults(const RunResults& r) {
       .raw(" found + ")
       .num(r.bonus)
       .raw(" run bonus. Gold is saved for the Forge.</p>");
+  h.raw(resultsReplayBlock(r));
   if (r.daily) {
     h.raw("<p class=\"sub\">Daily run score best today: <b>").text(env_.formatCount(r.dailyScore)).raw("</b>");
     if (r.dailyBest) h.raw(" (new!)");
     h.raw("</p>");
   }
-  h.raw(resultsReplayBlock(r));
   h.raw(r.daily ? "<button class=\"btn big primary\" data-act=\"daily\">Play again</button>"
                 : "<button class=\"btn big primary\" data-act=\"play\">Play again</button>");
   h.raw("<div class=\"row\"><button class=\"btn\" data-act=\"forge\">")
