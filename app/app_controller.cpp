@@ -81,9 +81,17 @@ void AppController::firstPointerPress() {
 
 void AppController::fullscreenChanged(bool on) { screens_->menus().fullscreen().changed(on); }
 
+void AppController::store() {
+  // The save comes before replays: when storage refuses it, the replays
+  // kept beside it give their room up and the save is written again.
+  if (storeSave(save_, platform_.storage)) return;
+  replayStore_.forgetAll();
+  storeSave(save_, platform_.storage);
+}
+
 void AppController::persist() {
   recordSettings();
-  storeSave(save_, platform_.storage);
+  store();
   synth_->setSound(save_.settings.sound);
   synth_->setMusic(save_.settings.music);
   if (save_.settings.music && run_ && !run_->over) {
@@ -178,7 +186,7 @@ void AppController::endRun(bool win) {
   const std::span<const std::uint8_t> replay = recorder_.finish(digest(*run_));
   if (!replay.empty()) lastReplay_.assign(replay.begin(), replay.end());
   RunResults results = applyRunRewards(save_, outcome, daily_, dailyKey(*clock_));
-  storeSave(save_, platform_.storage);
+  store();
   keepReplay(results);
   screens_->showResults(results);
 }

@@ -133,6 +133,8 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   void padStart();
   // Records a change of the settings the run reads.
   void recordSettings();
+  // Stores the save record, before any replay (see app_controller.cpp).
+  void store();
 
   Platform& platform_;
   // Declared before everything that holds a reference to them (the screens,

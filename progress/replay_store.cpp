@@ -69,6 +69,12 @@ std::optional<ReplayBytes> ReplayStore::daily(std::string_view day) {
   return readItem(dailyItemKey(day));
 }
 
+void ReplayStore::forgetAll() {
+  for (const std::string& day : dailyDays()) storage_.remove(dailyItemKey(day));
+  storage_.remove(DAILY_REPLAY_DAYS_KEY);
+  storage_.remove(LAST_REPLAY_KEY);
+}
+
 std::vector<std::string> ReplayStore::dailyDays() {
   std::vector<std::string> days;
   const std::optional<std::string> text = storage_.read(DAILY_REPLAY_DAYS_KEY);

@@ -52,6 +52,9 @@ class ReplayStore {
   // The days with a kept replay, oldest first.
   std::vector<std::string> dailyDays();
 
+  // Forgets every kept replay, giving their room back to storage.
+  void forgetAll();
+
  private:
   std::optional<ReplayBytes> readItem(const std::string& key);
   void writeDays(const std::vector<std::string>& days);

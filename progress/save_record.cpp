@@ -60,10 +60,10 @@ SaveRecord loadSave(Storage& storage) {
   return saveFromJson(*text);
 }
 
-void storeSave(const SaveRecord& record, Storage& storage) {
+bool storeSave(const SaveRecord& record, Storage& storage) {
   // A refused write changes nothing: memory stays the truth and the next
   // store tries again.
-  (void)storage.write(SAVE_KEY, saveToJson(record));
+  return storage.write(SAVE_KEY, saveToJson(record));
 }
 
 }  // namespace orvalith

@@ -82,8 +82,9 @@ struct SaveRecord {
 SaveRecord defaultSave();
 // Never fails: missing, unreadable or broken text gives the defaults.
 SaveRecord loadSave(Storage& storage);
-// Failures are ignored; the in-memory record stays the truth.
-void storeSave(const SaveRecord& record, Storage& storage);
+// Whether storage took the text. A refusal changes nothing: the in-memory
+// record stays the truth.
+bool storeSave(const SaveRecord& record, Storage& storage);
 // The compact JSON text that storeSave writes.
 std::string saveToJson(const SaveRecord& record);
 // Reads any text the browser's JSON reader accepts; anything else, or

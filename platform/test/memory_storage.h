@@ -3,6 +3,8 @@
 // full or blocked.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -25,6 +27,10 @@ class MemoryStorage final : public Storage {
   // When set, writes to keys that start with it are refused, as a full
   // storage refuses a text too long for the room left.
   std::string refusedPrefix;
+  // The room in bytes (keys and texts together), as a browser's quota: a
+  // write that would need more is refused.
+  std::size_t capacity = SIZE_MAX;
+  std::size_t used() const;
 };
 
 }  // namespace orvalith::testing

@@ -221,6 +221,19 @@ TEST(Replays, AReplayStorageRefusesIsStillWatchableUntilTheNextRunAndTheSaveIsSt
   EXPECT_TRUE(a.app->watchingReplay());
 }
 
+TEST(Replays, WhenReplaysLeaveTheSaveNoRoomTheyGiveItUp) {
+  ReplayApp a;
+  a.playAndGiveUp(true);  // a last run and a daily best are kept
+  ASSERT_EQ(a.storage.items.count(LAST_REPLAY_KEY), 1u);
+  // Storage is now full: the save may no longer grow in place.
+  a.storage.capacity = a.storage.used();
+  a.click("settings");
+  a.click("toggle", "shake");
+  EXPECT_FALSE(saveFromJson(a.storage.items[SAVE_KEY]).settings.shake) << "the save was stored";
+  EXPECT_EQ(a.storage.items.count(LAST_REPLAY_KEY), 0u);
+  for (const auto& [key, text] : a.storage.items) EXPECT_FALSE(key.starts_with("orvalith.replay.")) << key;
+}
+
 TEST(Replays, AnOpenedFileIsWatchedOrRefusedWithItsReasonAndNothingChanged) {
   ReplayApp a;
   a.playAndGiveUp();
