@@ -52,6 +52,7 @@ Navigation decideNavigation(const HostConfig& config, std::string_view uri) {
   origin.append(config.scheme).append("://").append(config.originHost);
   if (under(uri, origin)) return Navigation::Allow;
   if (under(uri, config.makerSite)) return Navigation::OpenInBrowser;
+  if (under(uri, "blob:" + origin)) return Navigation::Download;
   return Navigation::Refuse;
 }
 

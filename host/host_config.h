@@ -57,11 +57,12 @@ struct HostConfig {
 HostConfig buildHostConfig();
 
 // What the window does with an address it is asked to show.
-enum class Navigation { Allow, OpenInBrowser, Refuse };
+enum class Navigation { Allow, OpenInBrowser, Download, Refuse };
 
 // Addresses of the host's own origin are shown in the window; https addresses
 // of the maker's site are handed to the desktop's browser when opened by the
-// player; everything else is refused.
+// player; a Blob the page made itself (an exported file) is downloaded;
+// everything else is refused.
 Navigation decideNavigation(const HostConfig& config, std::string_view uri);
 
 }  // namespace orvalith::host

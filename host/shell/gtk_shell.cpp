@@ -54,6 +54,12 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
     webkit_policy_decision_use(decision);
     return TRUE;
   }
+  // An exported file: the download asks the player where to save it
+  // (gtk_downloads.h).
+  if (verdict == Navigation::Download && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    webkit_policy_decision_download(decision);
+    return TRUE;
+  }
   if (verdict == Navigation::OpenInBrowser && webkit_navigation_action_is_user_gesture(action)) {
     g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
   }

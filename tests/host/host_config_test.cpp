@@ -1,5 +1,6 @@
-// Where the window may go: its own origin stays inside, the maker's https
-// pages go to the desktop's browser, everything else is refused.
+// Where the window may go: its own origin stays inside, its own Blobs are
+// downloaded, the maker's https pages go to the desktop's browser, everything
+// else is refused.
 #include <gtest/gtest.h>
 
 #include "host/host_config.h"
@@ -7,7 +8,7 @@
 namespace orvalith::host {
 namespace {
 
-TEST(DecideNavigation, OnlyTheOwnOriginStaysAndOnlyTheMakersHttpsSiteLeaves) {
+TEST(DecideNavigation, OnlyTheOwnOriginStaysOnlyItsBlobsDownloadAndOnlyTheMakersHttpsSiteLeaves) {
   const HostConfig config = buildHostConfig();
   struct Case {
     std::string_view uri;
@@ -29,6 +30,10 @@ TEST(DecideNavigation, OnlyTheOwnOriginStaysAndOnlyTheMakersHttpsSiteLeaves) {
       {"https://quorla.com:8443/", Navigation::Refuse},
       {"https://example.com/", Navigation::Refuse},
       {"file:///etc/passwd", Navigation::Refuse},
+      {"blob:orvalith://app/5f0c6c1e-8a4e-4a7e-9d55-0c1f3f0d2a11", Navigation::Download},
+      {"blob:orvalith://apple/5f0c6c1e", Navigation::Refuse},
+      {"blob:https://example.com/5f0c6c1e", Navigation::Refuse},
+      {"blob:null/5f0c6c1e", Navigation::Refuse},
       {"javascript:alert(1)", Navigation::Refuse},
       {"", Navigation::Refuse},
   };
