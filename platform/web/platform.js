@@ -431,8 +431,10 @@ class WebPlatform {
     a.href = url;
     a.download = name;
     a.click();
-    // The download has taken its copy by the time a task later runs.
-    setTimeout(() => URL.revokeObjectURL(url), 0);
+    // A browser copies the Blob as the click is handled, but a desktop web
+    // view asks its shell first and reads the Blob only once the shell has
+    // decided, so the address stays valid for a minute.
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
   filePick() {
