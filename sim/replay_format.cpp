@@ -93,17 +93,25 @@ bool readStart(Bytes& in, ReplayStart& s, std::string& error) {
     error = "the header has the wrong number of Forge levels";
     return false;
   }
-  for (double& level : s.forge) {
+  for (std::size_t i = 0; i < s.forge.size(); ++i) {
     std::uint64_t bits = 0;
     if (!in.le(8, bits)) {
       error = "the header is shorter than its fields";
       return false;
     }
-    level = bitCopy<double>(bits);
+    const double level = bitCopy<double>(bits);
     if (!std::isfinite(level)) {
       error = "a Forge level is not a number";
       return false;
     }
+    // The game only plays levels within each upgrade's range (the save is
+    // read into it); anything else was not recorded by the game, and an
+    // absurd level (experience growth of 1e300) would never finish a step.
+    if (level < 0 || level > FORGE_UPGRADES[i].max) {
+      error = "a Forge level is out of range";
+      return false;
+    }
+    s.forge[i] = level;
   }
   return true;
 }

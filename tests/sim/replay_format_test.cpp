@@ -3,6 +3,7 @@
 // recorder wrote is refused with a message instead of being played.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -186,7 +187,7 @@ TEST(ReplayFormat, APlayedReplayReachesTheRecordedRunAndReportsItsEvents) {
 // Little-endian field positions in a replay recorded with the default hero
 // ("kael") and no daily key.
 constexpr std::size_t VERSION_AT = 4, HEADER_LENGTH_AT = 6, HERO_AT = 9, FLAGS_AT = 17, KEY_LENGTH_AT = 18,
-                      STREAM_LENGTH_AT = 76, STREAM_AT = 80;
+                      FORGE_AT = 20, STREAM_LENGTH_AT = 76, STREAM_AT = 80;
 
 void putLe(std::vector<std::uint8_t>& b, std::size_t at, std::uint64_t v, int n) {
   for (int i = 0; i < n; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -212,6 +213,11 @@ TEST(ReplayFormat, RefusesWhatTheRecorderDoesNotWrite) {
       {"unknown hero", [](auto& b) { b[HERO_AT] = 'z'; }, "no known hero"},
       {"unknown flag", [](auto& b) { b[FLAGS_AT] |= 0x80; }, "unknown flags"},
       {"daily without its key", [](auto& b) { b[FLAGS_AT] |= 1; }, "daily key does not match"},
+      // An absurd experience growth would keep one step levelling up for ever.
+      {"growth beyond its top", [](auto& b) { putLe(b, FORGE_AT + 8 * 5, std::bit_cast<std::uint64_t>(1e300), 8); },
+       "Forge level is out of range"},
+      {"a level below 0", [](auto& b) { putLe(b, FORGE_AT, std::bit_cast<std::uint64_t>(-1.0), 8); },
+       "Forge level is out of range"},
       {"stream past the end", [](auto& b) { putLe(b, STREAM_LENGTH_AT, 0xfffffff0u, 4); }, "runs past the end"},
       {"stream cut short", [](auto& b) { b.erase(b.end() - 17); putLe(b, STREAM_LENGTH_AT, b.size() - STREAM_AT - 16, 4); },
        "ends in the middle"},
