@@ -83,11 +83,14 @@ test('a page without the Fullscreen API shows no switch and leaves F11 to the br
   assert.equal(await page.locator('#ui [data-act="toggle"]').count(), 4);
   assert.equal(await page.locator('#ui [data-act="fullscreen"]').count(), 0);
 
-  const prevented = page.evaluate(() => new Promise((resolve) => {
-    addEventListener('keydown', (e) => resolve(e.defaultPrevented), { once: true });
-  }));
-  await page.keyboard.press('F11');
-  assert.equal(await prevented, false);
+  // A made-up key press: the page's handlers see it as a real one, but the
+  // browser's own F11 (which headless Chromium may never finish) is not run.
+  const prevented = await page.evaluate(() => {
+    const e = new KeyboardEvent('keydown', { key: 'F11', bubbles: true, cancelable: true });
+    document.body.dispatchEvent(e);
+    return e.defaultPrevented;
+  });
+  assert.equal(prevented, false);
   assert.equal(await fullscreen(page), false);
   assert.equal(await storedSave(page), null, 'nothing was stored');
   assert.deepEqual(problems, []);
