@@ -108,7 +108,6 @@ void Dialogs::showResults(const RunResults& r) {
       .raw(" found + ")
       .num(r.bonus)
       .raw(" run bonus. Gold is saved for the Forge.</p>");
-  h.raw(resultsReplayBlock(r));
   if (r.daily) {
     h.raw("<p class=\"sub\">Daily run score best today: <b>").text(env_.formatCount(r.dailyScore)).raw("</b>");
     if (r.dailyBest) h.raw(" (new!)");
@@ -118,7 +117,10 @@ void Dialogs::showResults(const RunResults& r) {
                 : "<button class=\"btn big primary\" data-act=\"play\">Play again</button>");
   h.raw("<div class=\"row\"><button class=\"btn\" data-act=\"forge\">")
       .raw(iconImg(atlas_, "might"))
-      .raw("Forge</button><button class=\"btn\" data-act=\"menu\">Menu</button></div></div>");
+      .raw("Forge</button><button class=\"btn\" data-act=\"menu\">Menu</button></div>");
+  // After the way on, so "Play again" keeps the focus a new screen gives
+  // its first action.
+  h.raw(resultsReplayBlock(r)).raw("</div>");
   overlay_.set(h.str(), "modal");
 }
 
