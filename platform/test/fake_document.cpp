@@ -193,16 +193,21 @@ void FakeDocument::setText(ElementId el, std::string_view text) {
   e->html = escapeText(text);
 
   // A found element lives inside its root's markup: rewrite it there too.
+  const FoundTag tag = foundTag(el);
+  if (tag.root == nullptr) return;
+  const std::size_t close = matchingClose(tag.root->html, tag.end, tag.name);
+  if (close != std::string::npos) tag.root->html.replace(tag.end, close - tag.end, e->html);
+}
+
+FakeDocument::FoundTag FakeDocument::foundTag(ElementId el) {
   const auto by = foundBy_.find(el);
-  if (by == foundBy_.end()) return;
+  if (by == foundBy_.end()) return {};
+  FoundTag tag;
   FakeElement& root = elements_[static_cast<std::size_t>(by->second.first - 1)];
   const std::size_t at = root.html.find("data-act=\"" + by->second.second + "\"");
-  std::size_t start = 0;
-  std::size_t end = 0;
-  std::string name;
-  if (at == std::string::npos || !tagAround(root.html, at, start, end, name)) return;
-  const std::size_t close = matchingClose(root.html, end, name);
-  if (close != std::string::npos) root.html.replace(end, close - end, e->html);
+  if (at == std::string::npos || !tagAround(root.html, at, tag.start, tag.end, tag.name)) return {};
+  tag.root = &root;
+  return tag;
 }
 
 void FakeDocument::setClassName(ElementId el, std::string_view classes) {
@@ -222,20 +227,15 @@ void FakeDocument::toggleClass(ElementId el, std::string_view cls, bool on) {
 
   // A found element lives inside its root's markup: rewrite its class
   // attribute there too.
-  const auto by = foundBy_.find(el);
-  if (by == foundBy_.end()) return;
-  FakeElement& root = elements_[static_cast<std::size_t>(by->second.first - 1)];
-  const std::size_t at = root.html.find("data-act=\"" + by->second.second + "\"");
-  std::size_t start = 0;
-  std::size_t end = 0;
-  std::string name;
-  if (at == std::string::npos || !tagAround(root.html, at, start, end, name)) return;
-  const std::size_t attr = root.html.find("class=\"", start);
-  if (attr != std::string::npos && attr < end) {
+  const FoundTag tag = foundTag(el);
+  if (tag.root == nullptr) return;
+  std::string& html = tag.root->html;
+  const std::size_t attr = html.find("class=\"", tag.start);
+  if (attr != std::string::npos && attr < tag.end) {
     const std::size_t from = attr + 7;
-    root.html.replace(from, root.html.find('"', from) - from, e->className);
+    html.replace(from, html.find('"', from) - from, e->className);
   } else {
-    root.html.insert(start + 1 + name.size(), " class=\"" + e->className + "\"");
+    html.insert(tag.start + 1 + tag.name.size(), " class=\"" + e->className + "\"");
   }
 }
 

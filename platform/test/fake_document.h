@@ -90,6 +90,15 @@ class FakeDocument final : public Document {
   FakeElement* live(ElementId id);  // nullptr (and counted) for 0 or released handles
   ElementId make(FakeElement e);
   void replaceContents(FakeElement& e, ElementId id);
+  // A found element's opening tag in its root's markup: the root, the tag's
+  // start and end (one past '>') and its name. Null when el was not found by
+  // findAction or its tag is no longer there.
+  struct FoundTag {
+    FakeElement* root = nullptr;
+    std::size_t start = 0, end = 0;
+    std::string name;
+  };
+  FoundTag foundTag(ElementId el);
 
   std::deque<FakeElement> elements_;  // handle h is elements_[h - 1]
   std::map<std::string, ElementId, std::less<>> ids_;
