@@ -108,6 +108,7 @@ void Dialogs::showResults(const RunResults& r) {
       .raw(" found + ")
       .num(r.bonus)
       .raw(" run bonus. Gold is saved for the Forge.</p>");
+  h.raw(resultsFingerprint(r));
   if (r.daily) {
     h.raw("<p class=\"sub\">Daily run score best today: <b>").text(env_.formatCount(r.dailyScore)).raw("</b>");
     if (r.dailyBest) h.raw(" (new!)");
@@ -120,7 +121,7 @@ void Dialogs::showResults(const RunResults& r) {
       .raw("Forge</button><button class=\"btn\" data-act=\"menu\">Menu</button></div>");
   // After the way on, so "Play again" keeps the focus a new screen gives
   // its first action.
-  h.raw(resultsReplayBlock(r)).raw("</div>");
+  h.raw(resultsReplayButtons(r)).raw("</div>");
   overlay_.set(h.str(), "modal");
 }
 

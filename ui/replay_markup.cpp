@@ -29,11 +29,16 @@ std::string replayMenuRow(const ReplayShelf& shelf) {
   return h.take();
 }
 
-std::string resultsReplayBlock(const RunResults& results) {
+std::string resultsFingerprint(const RunResults& results) {
   Html h;
   if (!results.fingerprint.empty()) {
     h.raw("<p class=\"fingerprint\">Run fingerprint <b>").text(results.fingerprint).raw("</b></p>");
   }
+  return h.take();
+}
+
+std::string resultsReplayButtons(const RunResults& results) {
+  Html h;
   if (results.replayKept) {
     h.raw("<div class=\"row replays\"><button class=\"btn small\" data-act=\"watch\" data-arg=\"last\">Watch replay"
           "</button><button class=\"btn small\" data-act=\"export-replay\">Export replay</button></div>");

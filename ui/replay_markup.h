@@ -21,9 +21,12 @@ struct ReplayShelf {
 std::string dailyReplayButton(const ReplayShelf& shelf, std::string_view today);
 // The main menu's row: watch the last run (when kept) and import a replay.
 std::string replayMenuRow(const ReplayShelf& shelf);
-// On the results: the run's fingerprint, and watching and exporting its
-// replay when one was kept.
-std::string resultsReplayBlock(const RunResults& results);
+// On the results: the run's fingerprint (empty when it has none), shown
+// with the run's figures.
+std::string resultsFingerprint(const RunResults& results);
+// On the results, after the way on: watching and exporting the run's replay
+// when one was kept.
+std::string resultsReplayButtons(const RunResults& results);
 // The name a replay file is offered under: "orvalith-{today}-{hero}.orvr"
 // for an ordinary run, "orvalith-{day}-daily-{hero}.orvr" for a daily one.
 std::string replayFileName(const ReplayStart& start, std::string_view today);
