@@ -3,6 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# A test file that waits for something that never comes fails after ten
+# minutes, naming itself, instead of holding the whole command.
+node_test=(node --test --test-timeout=600000)
+
 scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)"
@@ -10,14 +14,14 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/sanitize.sh  # the native tests again, built by clang under the sanitizers
 scripts/fuzz.sh  # the save loader and the replay decoder under libFuzzer with sanitizers, for a bounded time
 # Node tests that read committed files and need no browser (the icons).
-node --test tests/tools/
+"${node_test[@]}" tests/tools/
 
 # The web build and its browser tests.
 scripts/build-web.sh
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
   npm ci --no-audit --no-fund --loglevel=error
 fi
-node --test tests/e2e/
+"${node_test[@]}" tests/e2e/
 
 # The desktop program, compiled around dist/: its own CMake project, its unit
 # tests, the real window under Xvfb and the offline worker over https.
@@ -25,4 +29,4 @@ cmake -S host -B build-host -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-host -j"$(nproc)"
 ctest --test-dir build-host --output-on-failure -j"$(nproc)"
 scripts/fuzz.sh host  # the request-path resolver, for a bounded time
-node --test tests/host/
+"${node_test[@]}" tests/host/

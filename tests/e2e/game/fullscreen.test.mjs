@@ -19,12 +19,21 @@ const storedSetting = async (page) => (await storedSave(page)).settings.fullscre
 
 test('F11 and the switch enter and leave fullscreen; leaving by the browser turns the setting off', async () => {
   const { context, page, problems } = await openGame(site);
-  // The page's own handler runs first and suppresses the browser's F11.
-  const prevented = page.evaluate(() => new Promise((resolve) => {
-    addEventListener('keydown', (e) => resolve(e.defaultPrevented), { once: true });
-  }));
+  // The page's own handler runs first and suppresses the browser's F11. The
+  // test's listener, added after it, reads that decision; it is in place
+  // before the key is pressed, and it keeps the browser's own F11 (which
+  // headless Chromium may never finish) from running even if the game let
+  // it through.
+  await page.evaluate(() => {
+    window.firstF11Prevented = new Promise((resolve) => {
+      addEventListener('keydown', (e) => {
+        resolve(e.defaultPrevented);
+        e.preventDefault();
+      }, { once: true });
+    });
+  });
   await page.keyboard.press('F11');
-  assert.equal(await prevented, true);
+  assert.equal(await page.evaluate(() => window.firstF11Prevented), true);
   await waitFullscreen(page, true);
   assert.equal(await storedSetting(page), true);
 
