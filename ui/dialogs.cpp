@@ -1,6 +1,5 @@
 #include "ui/dialogs.h"
 
-#include <algorithm>
 #include <charconv>
 
 #include "platform/environment.h"
@@ -10,6 +9,7 @@
 #include "ui/markup.h"
 #include "ui/overlay.h"
 #include "ui/replay_markup.h"
+#include "ui/run_figures.h"
 #include "ui/screen_actions.h"
 
 namespace orvalith {
@@ -91,18 +91,7 @@ void Dialogs::showResults(const RunResults& r) {
   if (r.newBest) h.raw(" <b>New best!</b>");
   h.raw("</p>");
 
-  // The run clock goes on past 10:00 while the Warlord lives; the player is
-  // shown the ten minutes they survived.
-  h.raw("<div class=\"res-grid\"><div><small>Survived</small><b>")
-      .raw(formatTime(std::min(r.time, 600.0)))
-      .raw("</b></div><div><small>Level</small><b>")
-      .num(r.level)
-      .raw("</b></div><div><small>Defeated</small><b>")
-      .text(env_.formatCount(r.kills))
-      .raw("</b></div><div><small>Gold</small><b>")
-      .raw(iconImg(atlas_, "gold", "ic sm"))
-      .text(env_.formatCount(r.gold + r.bonus))
-      .raw("</b></div></div>");
+  h.raw(runFiguresGrid({r.time, r.level, r.kills, "Gold", r.gold + r.bonus}, env_, atlas_));
   h.raw("<p class=\"sub small\">")
       .num(r.gold)
       .raw(" found + ")

@@ -3,6 +3,7 @@
 #include "progress/run_rewards.h"
 #include "sim/replay_format.h"
 #include "ui/markup.h"
+#include "ui/run_figures.h"
 
 namespace orvalith {
 
@@ -30,11 +31,7 @@ std::string replayMenuRow(const ReplayShelf& shelf) {
 }
 
 std::string resultsFingerprint(const RunResults& results) {
-  Html h;
-  if (!results.fingerprint.empty()) {
-    h.raw("<p class=\"fingerprint\">Run fingerprint <b>").text(results.fingerprint).raw("</b></p>");
-  }
-  return h.take();
+  return results.fingerprint.empty() ? std::string() : fingerprintLine(results.fingerprint);
 }
 
 std::string resultsReplayButtons(const RunResults& results) {

@@ -8,6 +8,7 @@
 #include "ui/hud.h"
 #include "ui/markup.h"
 #include "ui/replay_markup.h"
+#include "ui/run_figures.h"
 
 namespace orvalith {
 
@@ -157,17 +158,8 @@ void ReplayViewer::showEnd() {
       .raw(run.cfg.daily ? ", daily run " : ", ordinary run")
       .text(replay_->start.dailyKey)
       .raw("</p>");
-  h.raw("<div class=\"res-grid\"><div><small>Survived</small><b>")
-      .raw(formatTime(std::min(run.t, 600.0)))
-      .raw("</b></div><div><small>Level</small><b>")
-      .num(run.level)
-      .raw("</b></div><div><small>Defeated</small><b>")
-      .text(env_.formatCount(run.kills))
-      .raw("</b></div><div><small>Gold found</small><b>")
-      .raw(iconImg(atlas_, "gold", "ic sm"))
-      .text(env_.formatCount(run.gold))
-      .raw("</b></div></div>");
-  h.raw("<p class=\"fingerprint\">Run fingerprint <b>").text(runFingerprint(reached)).raw("</b></p>");
+  h.raw(runFiguresGrid({run.t, run.level, run.kills, "Gold found", run.gold}, env_, atlas_));
+  h.raw(fingerprintLine(runFingerprint(reached)));
   if (reached == replay_->digest) {
     h.raw("<p class=\"sub small\">It matches the run as it was played.</p>");
   } else {
