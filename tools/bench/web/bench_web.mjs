@@ -22,7 +22,9 @@
 //    frames.
 // 4. Unless --no-profile: as many frames again, traced, for the thread (CPU)
 //    time of the frame and of everything else the main thread does between
-//    two frames (style, layout, paint, canvas raster); then the canvas calls
+//    two frames (style, layout, paint, canvas raster), and the style and
+//    layout done inside the frame; a sampling profile of the JavaScript by
+//    function (the canvas and audio calls among them); then the canvas calls
 //    a frame makes, by name.
 //
 // 5. Unless --no-dialogs: the game's page again, played as a player would
@@ -351,6 +353,55 @@ async function reportProfile(context, page, frames) {
   console.log(`  the main thread used ${f2(t.busy / fired.length)} per frame, ` +
               `frames ${f2(span / fired.length)} apart; by activity (self time per frame):`);
   printRows(t.rows, fired.length, '    ');
+  // Text drawn on a canvas in the document brings the page's style up to
+  // date first: DOM writes made earlier in the same frame are styled there.
+  const inFrame = styleInFrames(main, fired);
+  console.log(`  style and layout inside the frame export: ${f2(inFrame.ms / fired.length)} per frame, ` +
+              `in ${inFrame.frames} of ${fired.length} frames`);
+}
+
+// Thread time of the style and layout updates nested inside the frames.
+function styleInFrames(main, fired) {
+  let ms = 0;
+  const frames = new Set();
+  let k = 0;
+  for (const e of main) {
+    if (e.name !== 'UpdateLayoutTree' && e.name !== 'Layout') continue;
+    while (k < fired.length && fired[k].ts + fired[k].dur <= e.ts) k++;
+    if (k < fired.length && fired[k].ts <= e.ts) {
+      ms += cpu(e);
+      frames.add(k);
+    }
+  }
+  return { ms, frames: frames.size };
+}
+
+// A sampling profile of the page's JavaScript over CENSUS_FRAMES frames:
+// self time per frame by function, where a browser function (a canvas call,
+// an audio node) counts the native work it does for the script.
+async function reportJsProfile(context, page) {
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Profiler.enable');
+  await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
+  const from = await page.evaluate(() => window.__orvBench.frames);
+  await cdp.send('Profiler.start');
+  await page.waitForFunction((n) => window.__orvBench.frames >= n, from + CENSUS_FRAMES,
+                             { timeout: 900000, polling: 500 });
+  const { profile } = await cdp.send('Profiler.stop');
+  const n = (await page.evaluate(() => window.__orvBench.frames)) - from;
+  await cdp.detach();
+  const nodes = new Map(profile.nodes.map((node) => [node.id, node.callFrame.functionName || '(anonymous)']));
+  const self = new Map();
+  profile.samples.forEach((id, i) => {
+    const name = nodes.get(id);
+    self.set(name, (self.get(name) ?? 0) + profile.timeDeltas[i] / 1000);
+  });
+  const rows = [...self.entries()].filter(([name]) => name !== '(idle)' && name !== '(program)')
+    .map(([name, ms]) => ({ name, ms })).sort((a, b) => b.ms - a.ms);
+  console.log(`
+sampled, ${n} frames: the page's JavaScript and the browser calls it makes, ` +
+              'wall ms per frame by function (self time; wasm-function[k] is the game\'s own code):');
+  printRows(rows, n, '  ');
 }
 
 // Counts the canvas calls and property writes of CENSUS_FRAMES frames, by
@@ -608,6 +659,7 @@ async function main() {
     reportFrames(data, args.frames, args.throttle);
     if (args.profile) {
       await reportProfile(context, page, args.frames);
+      await reportJsProfile(context, page);
       await reportCensus(page);
     }
     await context.close();
