@@ -90,7 +90,9 @@ class Graphics {
   // The drawing context of an image (DISPLAY for the screen). Contexts of
   // different images may be used in any order; each keeps its own state.
   virtual Canvas2D& context(ImageId image) = 0;
-  // The image's pixels as a "data:image/png;base64,..." URL. Start-up only.
+  // The image's pixels as a "data:image/png;base64,..." URL. Called for a
+  // finished image: by the atlas when the interface first shows an icon or
+  // portrait, and by the test and icon pages.
   virtual std::string toDataUrl(ImageId image) = 0;
   // A fill that repeats the image in both directions.
   virtual PatternId createPattern(ImageId image) = 0;

@@ -11,13 +11,10 @@ namespace orvalith {
 
 namespace {
 
-constexpr int HERO_FRAMES = 4;
-
 // One atlas entry: logical size, anchor and how to paint it.
 struct Recipe {
   double w, h, ax, ay;
   Painter paint;
-  int portraitOf = -1;  // a hero index: take that hero's portrait right after this entry
 };
 
 // In SpriteId order, which is also the painting order.
@@ -31,8 +28,7 @@ std::vector<Recipe> atlasRecipes() {
     const HeroPalette& palette = HERO_PALETTES[hero];
     for (int f = 0; f < HERO_FRAMES; ++f) {
       const double n = LEG_OFFSETS[f];
-      r.push_back({64, 72, 32, 66, [&palette, n](const Pen& p) { paintHero(p, palette, n); },
-                   f == HERO_FRAMES - 1 ? hero : -1});
+      r.push_back({64, 72, 32, 66, [&palette, n](const Pen& p) { paintHero(p, palette, n); }});
     }
   }
   for (const ColorPair& colors : SLIME_COLORS) {
@@ -67,18 +63,17 @@ void buildSpriteAtlas(Graphics& g, SpriteAtlas& atlas) {
   for (std::size_t i = 0; i < recipes.size() && i < atlas.sprites.size(); ++i) {
     const Recipe& r = recipes[i];
     atlas.sprites[i] = makeSprite(g, r.w, r.h, r.ax, r.ay, r.paint);
-    if (r.portraitOf >= 0) {
-      // A portrait is the hero's standing frame itself, not a separate painting.
-      const int frame0 = r.portraitOf * HERO_FRAMES;
-      atlas.portraits[r.portraitOf] = g.toDataUrl(atlas.sprites[frame0].c);
-    }
   }
 
   for (int i = 0; i < ICON_COUNT; ++i) {
     const SpriteCanvas sc = makeSpriteCanvas(g, 48, 48);
     paintIcon(Pen{g, g.context(sc.image)}, ICON_IDS[i]);
-    atlas.icons[i] = g.toDataUrl(sc.image);
+    atlas.iconImages[i] = sc.image;
   }
+  // Encoding is most of what a picture costs the page at start-up, and the
+  // first screen shows only a few of them: each data URL waits until it is
+  // first asked for.
+  atlas.encoder = &g;
 
   atlas.backgroundTile = makeBackgroundTile(g);
 }

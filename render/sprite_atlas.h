@@ -1,6 +1,8 @@
 // The pre-painted pictures of the game: 41 world sprites (each with a white
 // silhouette for hit flashes), 15 interface icons and 4 hero portraits as PNG
-// data URLs. Built once at start-up; afterwards the renderer only copies them.
+// data URLs. Everything is painted once at start-up; afterwards the renderer
+// only copies the images. An icon's or portrait's data URL is encoded from its
+// finished image the first time the interface asks for it, and kept.
 #pragma once
 
 #include <array>
@@ -45,23 +47,36 @@ inline constexpr std::array<const char*, ICON_COUNT> ICON_IDS{
     "blade", "knife", "whirl", "storm", "halo", "axe", "might", "haste",
     "boots", "magnet", "vitality", "armor", "gold", "heal", "chest"};
 
+inline constexpr int HERO_FRAMES = 4;  // walking frames per hero; frame 0 is its portrait
+
 struct SpriteAtlas {
   std::array<Sprite, SPRITE_COUNT> sprites{};
-  std::array<std::string, ICON_COUNT> icons;        // PNG data URLs, ICON_IDS order
-  std::array<std::string, HERO_COUNT> portraits;    // PNG data URLs, HEROES order
-  ImageId backgroundTile = 0;                        // 256 x 256 pixels
+  std::array<ImageId, ICON_COUNT> iconImages{};  // 96 x 96 pixels, ICON_IDS order
+  ImageId backgroundTile = 0;                     // 256 x 256 pixels
+  // Encodes the data URLs; null when every URL below is already filled in.
+  Graphics* encoder = nullptr;
+  // PNG data URLs (ICON_IDS order, HEROES order), each empty until it is
+  // first asked for. Filling one in changes no picture, so the const
+  // readers of the interface may do it.
+  mutable std::array<std::string, ICON_COUNT> icons;
+  mutable std::array<std::string, HERO_COUNT> portraits;
 
   const Sprite& get(SpriteId id) const { return sprites[static_cast<int>(id)]; }
   // nullptr for an unknown key.
   const Sprite* byKey(std::string_view key) const;
-  // The data URL of an icon id; empty for an unknown id.
+  // The data URL of an icon id, or of a hero's portrait (the image of its
+  // frame 0); empty for an unknown id. The first call for each encodes it.
   const std::string& icon(std::string_view id) const;
   const std::string& portrait(std::string_view heroId) const;
+
+ private:
+  const std::string& encoded(std::string& url, ImageId image) const;
 };
 
-// Paints everything, in the fixed order: each hero's four frames then its
-// portrait, the monsters, the pickups, the weapons, the icons, and last the
-// meadow tile (backgroundTile, made with makeBackgroundTile). Start-up only.
+// Paints everything, in the fixed order: each hero's four frames (the first
+// is its portrait), the monsters, the pickups, the weapons, the icons, and
+// last the meadow tile (backgroundTile, made with makeBackgroundTile). Keeps g
+// as the encoder of the data URLs, so g must outlive the atlas. Start-up only.
 void buildSpriteAtlas(Graphics& g, SpriteAtlas& atlas);
 // The 256 x 256 meadow tile, painted at scale 1 from its own fixed random
 // sequence, so it is the same on every start. Start-up only; buildSpriteAtlas

@@ -39,16 +39,21 @@ const Sprite* SpriteAtlas::byKey(std::string_view key) const {
   return nullptr;
 }
 
+const std::string& SpriteAtlas::encoded(std::string& url, ImageId image) const {
+  if (url.empty() && encoder != nullptr) url = encoder->toDataUrl(image);
+  return url;
+}
+
 const std::string& SpriteAtlas::icon(std::string_view id) const {
   for (int i = 0; i < ICON_COUNT; ++i) {
-    if (id == ICON_IDS[i]) return icons[i];
+    if (id == ICON_IDS[i]) return encoded(icons[i], iconImages[i]);
   }
   return emptyText();
 }
 
 const std::string& SpriteAtlas::portrait(std::string_view heroId) const {
   for (int i = 0; i < HERO_COUNT; ++i) {
-    if (heroId == HEROES[i].id) return portraits[i];
+    if (heroId == HEROES[i].id) return encoded(portraits[i], sprites[i * HERO_FRAMES].c);
   }
   return emptyText();
 }

@@ -159,7 +159,7 @@ class OrderLog final : public Graphics {
   void endFrame() override { inner.endFrame(); }
 };
 
-TEST(AtlasOrder, HeroesWithPortraitsThenMonstersAndItemsThenIconsThenTile) {
+TEST(AtlasOrder, HeroesThenMonstersAndItemsThenIconsThenTileWithNothingEncoded) {
   OrderLog log;
   SpriteAtlas atlas;
   buildSpriteAtlas(log, atlas);
@@ -171,21 +171,30 @@ TEST(AtlasOrder, HeroesWithPortraitsThenMonstersAndItemsThenIconsThenTile) {
     return next++;
   };
   for (const AtlasRow& row : expectedTable()) {
-    const bool hero = row.keys[0].rfind("hero_", 0) == 0;
-    int frame0 = 0;
     for (std::size_t k = 0; k < row.keys.size(); ++k) {
-      const int c = image(2 * row.w, 2 * row.h);
+      image(2 * row.w, 2 * row.h);
       image(2 * row.w, 2 * row.h);  // its flash
-      if (k == 0) frame0 = c;
     }
-    if (hero) expected.push_back("url " + std::to_string(frame0));
   }
-  for (int i = 0; i < ICON_COUNT; ++i) {
-    const int icon = image(96, 96);
-    expected.push_back("url " + std::to_string(icon));
-  }
+  for (int i = 0; i < ICON_COUNT; ++i) image(96, 96);
   image(256, 256);
   EXPECT_EQ(log.events, expected);
+}
+
+TEST(AtlasOrder, EachDataUrlIsEncodedWhenFirstAskedForAndKept) {
+  OrderLog log;
+  SpriteAtlas atlas;
+  buildSpriteAtlas(log, atlas);
+  log.events.clear();
+
+  const std::string lyra = atlas.portrait("lyra");
+  const std::string gold = atlas.icon("gold");
+  EXPECT_EQ(atlas.portrait("lyra"), lyra);
+  EXPECT_EQ(atlas.icon("gold"), gold);
+  EXPECT_EQ(atlas.icon("sword"), "");
+  EXPECT_EQ(log.events, (std::vector<std::string>{"url " + std::to_string(atlas.get(SpriteId::HeroLyra0).c),
+                                                  "url " + std::to_string(atlas.iconImages[12])}));
+  EXPECT_EQ(lyra, log.inner.toDataUrl(atlas.get(SpriteId::HeroLyra0).c));
 }
 
 }  // namespace
