@@ -126,6 +126,84 @@ class AudioGraph {
   }
 }
 
+// --- Still blurred backdrop -------------------------------------------------
+// The look of a modal overlay (the world dimmed and blurred by 4 CSS pixels
+// behind a dialog, style.css) as a still copy: while #ui has the class
+// `modal`, a canvas under the HUD shows the world canvas blurred once, drawn
+// again only after a replay that drew the world again (a paused world is
+// not). A live backdrop filter blurs the whole window again for every
+// composited frame, so each frame of a dialog's pop-in cost a full blur, a
+// fifth of a second when compositing in software. The HUD and toasts, which
+// the backdrop filter blurred with the world, get a small blur of their own
+// (body.still-blur in style.css). A browser without canvas filters keeps the
+// backdrop filter.
+const STILL_BLUR_CSS_PX = 4;
+
+class StillBackdrop {
+  // world: the world canvas, already in the page.
+  constructor(world) {
+    this.world = world;
+    this.canvas = document.createElement('canvas');
+    this.canvas.id = 'still-backdrop';
+    this.ctx = this.canvas.getContext('2d', { alpha: false });
+    // The world mirrored around its edges, so that the blur near an edge
+    // mixes in mirrored pixels as the backdrop filter does, not black.
+    this.padded = document.createElement('canvas');
+    this.paddedCtx = this.padded.getContext('2d', { alpha: false });
+    this.shown = false;
+    this.queued = false;
+    if (!this.ctx || !this.paddedCtx || !('filter' in this.ctx)) return;
+    world.after(this.canvas);
+    const ui = document.getElementById('ui');
+    new MutationObserver(() => this.show(ui.classList.contains('modal')))
+      .observe(ui, { attributes: true, attributeFilter: ['class'] });
+  }
+
+  show(on) {
+    if (on === this.shown) return;
+    this.shown = on;
+    if (on) this.refresh();
+    document.body.classList.toggle('still-blur', on);
+  }
+
+  // Called by every replay of the drawing queue. The copy is redrawn once
+  // the replays of the current task are over, so a frame replayed in parts
+  // is copied whole.
+  drawn() {
+    if (!this.shown || this.queued) return;
+    this.queued = true;
+    queueMicrotask(() => {
+      this.queued = false;
+      if (this.shown) this.refresh();
+    });
+  }
+
+  refresh() {
+    const { width: w, height: h } = this.world;
+    if (w === 0 || h === 0) return;
+    // The filter's length is in the canvas's pixels, the look's in CSS pixels.
+    const blur = STILL_BLUR_CSS_PX * (w / (this.world.clientWidth || w));
+    const pad = Math.ceil(3 * blur);
+    if (this.canvas.width !== w || this.canvas.height !== h) {
+      this.canvas.width = w;
+      this.canvas.height = h;
+    }
+    if (this.padded.width !== w + 2 * pad || this.padded.height !== h + 2 * pad) {
+      this.padded.width = w + 2 * pad;
+      this.padded.height = h + 2 * pad;
+    }
+    const p = this.paddedCtx;
+    for (const i of [-1, 0, 1]) {
+      for (const j of [-1, 0, 1]) {
+        p.setTransform(i === 0 ? 1 : -1, 0, 0, j === 0 ? 1 : -1, pad + (i === 1 ? 2 * w : 0), pad + (j === 1 ? 2 * h : 0));
+        p.drawImage(this.world, 0, 0);
+      }
+    }
+    this.ctx.filter = `blur(${blur}px)`;
+    this.ctx.drawImage(this.padded, -pad, -pad);
+  }
+}
+
 class WebPlatform {
   constructor() {
     this.mod = null;  // the Emscripten module, once instantiated
@@ -135,6 +213,7 @@ class WebPlatform {
     // Opaque: every frame paints the whole surface.
     this.canvases = [display];
     this.contexts = [display.getContext('2d', { alpha: false })];
+    this.still = new StillBackdrop(display);
     this.strings = [];
     this.gradients = [];
     this.patterns = [];
@@ -204,6 +283,7 @@ class WebPlatform {
   // --- Drawing --------------------------------------------------------------
 
   flush(ptr, count, stringsPtr) {
+    this.still.drawn();
     const f = this.mod.HEAPF64;
     const s = this.strings;
     let i = ptr >> 3;

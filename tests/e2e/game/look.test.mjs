@@ -1,7 +1,7 @@
 // The page's look as the browser computes it: the Fredoka faces load from
 // the page's own origin, the palette is used by name, the layout follows the
 // window's width, the overlay scrolls while the page never does, dialogs dim
-// the world, and reduced motion stops the endless animations.
+// and blur the world, and reduced motion stops the endless animations.
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, test } from 'node:test';
@@ -113,16 +113,62 @@ test('the HUD: 8 loadout columns of 36 px from 700 px, 4 of 30 px below; drags p
   assert.deepEqual([await hit('#timer'), await hit('#lvl'), await hit('#hud .pill.gold'), await hit('#pause-btn')],
     ['game', 'game', 'game', 'pause-btn']);
 
-  // The pause dialog dims and blurs the world behind it; the menu's overlay
-  // leaves the backdrop as it is.
+  // The pause dialog dims the world behind it and shows it blurred, the HUD
+  // with it; the menu's overlay leaves the backdrop as it is.
+  const backdrop = async () => [await style(page, '#ui', 'background-color'),
+    await style(page, '#still-backdrop', 'display'), await style(page, '#hud', 'filter')];
   await page.click('#pause-btn');
-  assert.deepEqual([await style(page, '#ui', 'background-color'), await style(page, '#ui', 'backdrop-filter')],
-    ['rgba(8, 11, 19, 0.72)', 'blur(4px)']);
+  assert.deepEqual(await backdrop(), ['rgba(8, 11, 19, 0.72)', 'block', 'blur(4px)']);
   await page.click('#ui [data-act="quit"]');
   await page.clock.runFor(1500);
   await page.click('#ui [data-act="menu"]');
-  assert.deepEqual([await style(page, '#ui', 'background-color'), await style(page, '#ui', 'backdrop-filter')],
-    ['rgba(0, 0, 0, 0)', 'none']);
+  assert.deepEqual(await backdrop(), ['rgba(0, 0, 0, 0)', 'none', 'none']);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('over a paused run the world shows blurred in a still copy, drawn again with the world and gone when play resumes', async () => {
+  const { context, page, problems } = await openGame(site);
+  await page.click('#ui [data-act="play"]');
+  await page.clock.runFor(2000);
+  await page.keyboard.press('Escape');
+  await page.clock.runFor(500);
+  // A blur keeps the mean colour and smooths the steps between neighbours.
+  const pictures = () => page.evaluate(() => {
+    const measure = (canvas) => {
+      // Read through a copy: reading the page's own canvases back makes the
+      // browser warn.
+      const copy = Object.assign(document.createElement('canvas'), { width: canvas.width, height: canvas.height });
+      const ctx = copy.getContext('2d', { willReadFrequently: true });
+      ctx.drawImage(canvas, 0, 0);
+      const { data } = ctx.getImageData(0, 0, canvas.width, canvas.height);
+      let sum = 0, steps = 0;
+      for (let i = 0; i + 4 < data.length; i += 4) {
+        sum += data[i] + data[i + 1] + data[i + 2];
+        steps += Math.abs(data[i + 4] - data[i]) + Math.abs(data[i + 5] - data[i + 1]) + Math.abs(data[i + 6] - data[i + 2]);
+      }
+      const n = data.length / 4;
+      return { size: `${canvas.width}x${canvas.height}`, mean: sum / n / 3, steps: steps / n / 3 };
+    };
+    return { world: measure(document.getElementById('game')), still: measure(document.getElementById('still-backdrop')) };
+  });
+  const check = async (size) => {
+    const { world, still } = await pictures();
+    assert.deepEqual([world.size, still.size], [size, size]);
+    assert.ok(Math.abs(world.mean - still.mean) < 2, `mean colour ${world.mean} against ${still.mean}`);
+    assert.ok(still.steps < world.steps / 2, `steps between neighbours ${world.steps} against ${still.steps}`);
+  };
+  assert.equal(await style(page, '#still-backdrop', 'display'), 'block');
+  await check('640x400');
+  // A resize draws the paused world again, and the copy follows it.
+  await page.setViewportSize({ width: 900, height: 600 });
+  await page.clock.runFor(200);
+  await check('900x600');
+
+  await page.click('#ui [data-act="resume"]');
+  await page.clock.runFor(200);
+  assert.deepEqual([await style(page, '#still-backdrop', 'display'), await style(page, '#hud', 'filter')],
+    ['none', 'none']);
   assert.deepEqual(problems, []);
   await context.close();
 });
