@@ -138,6 +138,11 @@ class AudioGraph {
 // (body.still-blur in style.css). A browser without canvas filters keeps the
 // backdrop filter.
 const STILL_BLUR_CSS_PX = 4;
+// The copy is made at half the world's resolution and stretched back by the
+// browser: after a blur of 4 CSS pixels nothing is left that the lost
+// resolution would show, and a quarter of the pixels costs a quarter of the
+// blur, which in software rendering was most of a dialog's first frame.
+const STILL_SCALE = 0.5;
 
 class StillBackdrop {
   // world: the world canvas, already in the page.
@@ -181,21 +186,25 @@ class StillBackdrop {
   refresh() {
     const { width: w, height: h } = this.world;
     if (w === 0 || h === 0) return;
-    // The filter's length is in the canvas's pixels, the look's in CSS pixels.
-    const blur = STILL_BLUR_CSS_PX * (w / (this.world.clientWidth || w));
+    const cw = Math.max(1, Math.round(w * STILL_SCALE));
+    const ch = Math.max(1, Math.round(h * STILL_SCALE));
+    // The filter's length is in the copy's pixels, the look's in CSS pixels.
+    const blur = STILL_BLUR_CSS_PX * (cw / (this.world.clientWidth || w));
     const pad = Math.ceil(3 * blur);
-    if (this.canvas.width !== w || this.canvas.height !== h) {
-      this.canvas.width = w;
-      this.canvas.height = h;
+    if (this.canvas.width !== cw || this.canvas.height !== ch) {
+      this.canvas.width = cw;
+      this.canvas.height = ch;
     }
-    if (this.padded.width !== w + 2 * pad || this.padded.height !== h + 2 * pad) {
-      this.padded.width = w + 2 * pad;
-      this.padded.height = h + 2 * pad;
+    if (this.padded.width !== cw + 2 * pad || this.padded.height !== ch + 2 * pad) {
+      this.padded.width = cw + 2 * pad;
+      this.padded.height = ch + 2 * pad;
     }
     const p = this.paddedCtx;
+    const sx = cw / w;
+    const sy = ch / h;
     for (const i of [-1, 0, 1]) {
       for (const j of [-1, 0, 1]) {
-        p.setTransform(i === 0 ? 1 : -1, 0, 0, j === 0 ? 1 : -1, pad + (i === 1 ? 2 * w : 0), pad + (j === 1 ? 2 * h : 0));
+        p.setTransform(i === 0 ? sx : -sx, 0, 0, j === 0 ? sy : -sy, pad + (i === 1 ? 2 * cw : 0), pad + (j === 1 ? 2 * ch : 0));
         p.drawImage(this.world, 0, 0);
       }
     }

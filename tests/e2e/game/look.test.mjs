@@ -133,24 +133,28 @@ test('over a paused run the world shows blurred in a still copy, drawn again wit
   await page.clock.runFor(2000);
   await page.keyboard.press('Escape');
   await page.clock.runFor(500);
-  // A blur keeps the mean colour and smooths the steps between neighbours.
+  // A blur keeps the mean colour and smooths the steps between neighbours;
+  // the copy covers the world on screen (its own pixels may be fewer).
   const pictures = () => page.evaluate(() => {
+    const world = document.getElementById('game');
+    // Each canvas is read as shown, at the world's resolution.
     const measure = (canvas) => {
       // Read through a copy: reading the page's own canvases back makes the
       // browser warn.
-      const copy = Object.assign(document.createElement('canvas'), { width: canvas.width, height: canvas.height });
+      const { width, height } = world;
+      const copy = Object.assign(document.createElement('canvas'), { width, height });
       const ctx = copy.getContext('2d', { willReadFrequently: true });
-      ctx.drawImage(canvas, 0, 0);
-      const { data } = ctx.getImageData(0, 0, canvas.width, canvas.height);
+      ctx.drawImage(canvas, 0, 0, width, height);
+      const { data } = ctx.getImageData(0, 0, width, height);
       let sum = 0, steps = 0;
       for (let i = 0; i + 4 < data.length; i += 4) {
         sum += data[i] + data[i + 1] + data[i + 2];
         steps += Math.abs(data[i + 4] - data[i]) + Math.abs(data[i + 5] - data[i + 1]) + Math.abs(data[i + 6] - data[i + 2]);
       }
       const n = data.length / 4;
-      return { size: `${canvas.width}x${canvas.height}`, mean: sum / n / 3, steps: steps / n / 3 };
+      return { size: `${canvas.clientWidth}x${canvas.clientHeight}`, mean: sum / n / 3, steps: steps / n / 3 };
     };
-    return { world: measure(document.getElementById('game')), still: measure(document.getElementById('still-backdrop')) };
+    return { world: measure(world), still: measure(document.getElementById('still-backdrop')) };
   });
   const check = async (size) => {
     const { world, still } = await pictures();
