@@ -26,11 +26,14 @@ export async function waitFor(what, probe, timeoutMs = 20000, everyMs = 50) {
 }
 
 // Starts Xvfb on the first free display number from 90 on; stop() ends it.
+// -noreset: by default the server resets when its last client leaves, and a
+// program started again at once (a restart test) can meet the reset and be
+// refused the display.
 export async function startXvfb() {
   let n = 90;
   while (existsSync(`/tmp/.X${n}-lock`) || existsSync(`/tmp/.X11-unix/X${n}`)) n++;
-  const xvfb = spawn('Xvfb', [`:${n}`, '-screen', '0', `${SCREEN.width}x${SCREEN.height}x24`, '-nolisten', 'tcp'],
-    { stdio: 'ignore' });
+  const xvfb = spawn('Xvfb', [`:${n}`, '-screen', '0', `${SCREEN.width}x${SCREEN.height}x24`, '-nolisten', 'tcp',
+    '-noreset'], { stdio: 'ignore' });
   const display = `:${n}`;
   await waitFor('Xvfb', () => (existsSync(`/tmp/.X11-unix/X${n}`) ? true : null), 10000);
   return {
