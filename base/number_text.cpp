@@ -27,7 +27,9 @@ struct Digits {
 
 // The shortest digits that read back as v (finite, above zero), and of those
 // the nearest to v, the even on a tie: {fmt}'s Dragonbox, which gives them
-// as an integer without trailing zeros times a power of ten.
+// as an integer without trailing zeros times a power of ten. It is reached
+// in fmt::detail because {fmt}'s public formatting lays the digits out its
+// own way, neither of the two notations here.
 Digits shortestDigits(double v) {
   const auto decimal = fmt::detail::dragonbox::to_decimal(v);
   Digits d;
