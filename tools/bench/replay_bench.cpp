@@ -34,9 +34,9 @@
 #include <string>
 #include <vector>
 
+#include "replay/replay_player.h"
+#include "replay/replay_recorder.h"
 #include "sim/digest.h"
-#include "sim/replay_player.h"
-#include "sim/replay_recorder.h"
 #include "sim/run.h"
 #include "sim/stick.h"
 #include "sim/view.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "replay/replay_player.h"
+#include "replay/replay_recorder.h"
 #include "sim/digest.h"
-#include "sim/replay_player.h"
-#include "sim/replay_recorder.h"
-#include "tests/sim/replay_fixture.h"
+#include "tests/replay/replay_fixture.h"
 #include "tests/sim/run_fixture.h"
 
 namespace orvalith::testing {

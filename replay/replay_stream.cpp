@@ -1,4 +1,4 @@
-#include "sim/replay_stream.h"
+#include "replay/replay_stream.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,10 +1,10 @@
-#include "sim/replay_format.h"
+#include "replay/replay_format.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "sim/daily.h"
-#include "sim/replay_stream.h"
+#include "replay/replay_stream.h"
 
 namespace orvalith {
 
