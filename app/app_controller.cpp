@@ -33,7 +33,7 @@ void AppController::start() {
   // before anything is drawn or shown.
   buildSpriteAtlas(platform_.graphics, atlas_);
   const PatternId ground = platform_.graphics.createPattern(atlas_.backgroundTile);
-  save_ = loadSave(platform_.storage);
+  const bool unreadable = keeper_.load();
   synth_->setSound(save_.settings.sound);
   synth_->setMusic(save_.settings.music);
   controls_.onPause = [this] { pauseRequest(); };
@@ -45,6 +45,7 @@ void AppController::start() {
   updateReplayShelf();
   frameLoop_.start(ground, platform_.timers.nowMs());
   screens_->showMenu();
+  if (unreadable) screens_->menus().showUnreadableSave();
 }
 
 void AppController::frame(double nowMs) {
@@ -84,14 +85,33 @@ void AppController::fullscreenChanged(bool on) { screens_->menus().fullscreen().
 void AppController::store() {
   // The save comes before replays: when storage refuses it, the replays
   // kept beside it give their room up and the save is written again.
-  if (storeSave(save_, platform_.storage)) return;
+  if (keeper_.store()) return;
   replayStore_.forgetAll();
-  storeSave(save_, platform_.storage);
+  updateReplayShelf();
+  if (keeper_.store()) return;
+  // Still refused (the room is taken by other data of the page's origin):
+  // the record stays in memory and the next store tries again.
+  screens_->hud().toast("Your progress could not be saved: this device's storage is full. It will be tried again.");
+}
+
+bool AppController::takeStoredSave() {
+  if (!keeper_.refresh()) return false;
+  recordSettings();
+  applySoundSettings();
+  return true;
+}
+
+void AppController::storageChanged(std::string_view key) {
+  if ((key.empty() || key == SAVE_KEY) && takeStoredSave()) screens_->menus().redraw();
 }
 
 void AppController::persist() {
   recordSettings();
   store();
+  applySoundSettings();
+}
+
+void AppController::applySoundSettings() {
   synth_->setSound(save_.settings.sound);
   synth_->setMusic(save_.settings.music);
   if (save_.settings.music && run_ && !run_->over) {
@@ -185,6 +205,9 @@ void AppController::endRun(bool win) {
   outcome.gold = run_->gold;
   const std::span<const std::uint8_t> replay = recorder_.finish(digest(*run_));
   if (!replay.empty()) lastReplay_.assign(replay.begin(), replay.end());
+  // Banked into the latest stored record: another tab may have spent gold
+  // or reset progress while this run was played.
+  takeStoredSave();
   RunResults results = applyRunRewards(save_, outcome, daily_, dailyKey(*clock_));
   store();
   keepReplay(results);

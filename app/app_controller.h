@@ -20,6 +20,7 @@
 #include "platform/front_end.h"
 #include "progress/replay_store.h"
 #include "progress/run_rewards.h"
+#include "progress/save_keeper.h"
 #include "progress/save_record.h"
 #include "render/frame_client.h"
 #include "render/frame_loop.h"
@@ -62,15 +63,22 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   // While a run is being played (until it is banked) files are turned away.
   void fileOpened(std::span<const std::uint8_t> bytes) override;
   void fileUnreadable() override;
+  // Another tab wrote the save record: its menus show the new one at once.
+  void storageChanged(std::string_view key) override;
   void fullscreenChanged(bool on) override;
 
   // ScreenActions: what the interface asks for.
   void start(bool daily) override { startRun(daily); }
+  void refreshSave() override { takeStoredSave(); }
   void persist() override;
   void choose(int index) override;
   void resume() override;
   void quit() override;
   void menu() override;
+  // Progress files (app/app_progress.cpp).
+  void exportProgress() override;
+  void importProgress() override;
+  void confirmImport() override;
 
   // FrameClient: what the frame loop asks each frame.
   Run* currentRun() override { return run_.get(); }
@@ -133,8 +141,19 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   void padStart();
   // Records a change of the settings the run reads.
   void recordSettings();
-  // Stores the save record, before any replay (see app_controller.cpp).
+  // Takes the stored record when another tab changed it, with the settings
+  // it brings; true when it changed.
+  bool takeStoredSave();
+  // Sets the sound and music switches from the record's settings, starting
+  // or stopping the music.
+  void applySoundSettings();
+  // Stores the save record, before any replay (see app_controller.cpp); a
+  // record that cannot be stored is said in a toast.
   void store();
+  // Whether an opened file is taken as a progress file, not a replay.
+  bool isProgressFile(std::span<const std::uint8_t> bytes) const;
+  // A progress file the player opened: the confirmation, or the refusal.
+  void progressFileOpened(std::span<const std::uint8_t> bytes);
 
   Platform& platform_;
   // Declared before everything that holds a reference to them (the screens,
@@ -142,7 +161,8 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   std::unique_ptr<Synth> synth_;
   std::unique_ptr<const UtcClock> clock_;
   SpriteAtlas atlas_;
-  SaveRecord save_;
+  SaveKeeper keeper_{platform_.storage};
+  SaveRecord& save_ = keeper_.record();
   Controls controls_;
   PadInput pads_;
   FrameLoop frameLoop_;
@@ -169,6 +189,10 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
 
   ReplayStore replayStore_{platform_.storage};
   std::optional<ReplayViewer> viewer_;  // built at start-up, with the screens
+  // Whether the file picker was last opened for progress (not a replay).
+  bool pickingProgress_ = false;
+  // A progress file read and awaiting the player's confirmation.
+  std::optional<SaveRecord> pendingImport_;
   // The results on show since the last run was banked; none on the menus and
   // in runs. Leaving a replay opened from them shows them again.
   std::optional<RunResults> results_;

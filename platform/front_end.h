@@ -98,6 +98,10 @@ class FrontEnd {
   // A file the player opened could not be read, or is longer than
   // MAX_OPENED_FILE.
   virtual void fileUnreadable() {}
+  // Another window of the same origin (a second tab) changed the stored
+  // text under key, or cleared storage (key ""). Delivered after the change,
+  // between frames; this window's own writes never arrive here.
+  virtual void storageChanged(std::string_view key) { (void)key; }
   // The page entered (on) or left fullscreen, whoever asked: the game, or
   // the player by the platform's own means (Escape in a browser).
   virtual void fullscreenChanged(bool on) = 0;

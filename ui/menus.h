@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "ui/progress_markup.h"
 #include "ui/replay_markup.h"
 
 #include "ui/fullscreen_setting.h"
@@ -39,8 +40,19 @@ class Menus {
   void showForge();
   void showHeroes();
   void showShop();
-  // inRun: opened from the pause dialog (no reset, Back returns to pause).
+  // inRun: opened from the pause dialog (no reset, no progress file, Back
+  // returns to pause).
   void showSettings(bool inRun);
+  // Over the menus: stored progress could not be read and was kept; the
+  // confirmation of an import, naming what it replaces; why a file cannot
+  // be imported.
+  void showUnreadableSave();
+  void showImportConfirm(const ProgressSummary& now, const ProgressSummary& incoming);
+  void showImportRefusal(std::string_view refusal);
+  // Draws the menu screen on show again, when the last thing written over
+  // the overlay was one of these screens: the record changed under it (by
+  // another window).
+  void redraw();
 
   // The actions "buy", "hero" and "toggle" with their data-arg. Impossible
   // requests (maxed, unaffordable, unknown ids) do nothing: their buttons are
@@ -72,6 +84,10 @@ class Menus {
  private:
   std::string goldPill();
   std::string topbar();  // Back to the menu, then the gold pill
+  // Writes a screen and remembers it for redraw() (none: a dialog that is
+  // not drawn again).
+  void set(void (Menus::*screen)(), std::string_view markup, std::string_view overlayClass = "");
+  void showSettingsAgain() { showSettings(inRun_); }
 
   SaveRecord& save_;
   ScreenActions& act_;
@@ -81,6 +97,10 @@ class Menus {
   const SpriteAtlas& atlas_;
   const UtcClock& clock_;
   FullscreenSetting fullscreen_;
+
+  // The screen written last, and the overlay's write count just after.
+  void (Menus::*shown_)() = nullptr;
+  unsigned shownAt_ = 0;
 
   bool inRun_ = false;
   bool resetArmed_ = false;

@@ -526,17 +526,17 @@ class WebPlatform {
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
-  filePick() {
+  filePick(ap, an) {
     if (!this.picker) {
       this.picker = document.createElement('input');
       this.picker.type = 'file';
-      this.picker.accept = '.orvr,application/octet-stream';
       this.picker.addEventListener('change', () => {
         const file = this.picker.files?.[0];
         this.picker.value = '';
         if (file) this.deliverFile(file);
       });
     }
+    this.picker.accept = this.text(ap, an);
     this.picker.click();
   }
 
@@ -665,6 +665,12 @@ class WebPlatform {
     window.addEventListener('blur', () => m._orv_blur());
     window.addEventListener('resize', () => m._orv_resize(window.innerWidth, window.innerHeight,
                                                           window.devicePixelRatio || 0));
+    // Another page of the same origin changed storage (key null: cleared).
+    window.addEventListener('storage', (e) => {
+      if (e.storageArea !== window.localStorage) return;
+      const [n] = this.putTexts(e.key ?? '');
+      m._orv_storage_changed(n);
+    });
     document.addEventListener('visibilitychange', () => {
       if (document.hidden) m._orv_visibility_hidden();
     });

@@ -117,8 +117,14 @@ class RecordingActions final : public ScreenActions {
   void resume() override { log.push_back("resume"); }
   void quit() override { log.push_back("quit"); }
   void menu() override { log.push_back("menu"); }
+  // A read, not a change: counted apart so the log shows the changes.
+  void refreshSave() override { ++refreshes; }
+  void exportProgress() override { log.push_back("export-progress"); }
+  void importProgress() override { log.push_back("import-progress"); }
+  void confirmImport() override { log.push_back("confirm-import"); }
 
   std::vector<std::string> log;
+  int refreshes = 0;
   std::function<void(int)> onChoose;  // what the app controller's run does meanwhile
 };
 
