@@ -79,6 +79,8 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   void exportProgress() override;
   void importProgress() override;
   void confirmImport() override;
+  // The unfinished run (app/app_resume.cpp).
+  void resumeRun() override;
 
   // FrameClient: what the frame loop asks each frame.
   Run* currentRun() override { return run_.get(); }
@@ -130,8 +132,29 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
     void end(bool win) override;
     void revive() override;
 
+    // While a run is rebuilt from its recording nothing reaches the
+    // interface; the boss named last is kept for the HUD.
+    bool restoring = false;
+    const char* restoredBoss = nullptr;
+
    private:
     AppController& app_;
+  };
+
+  // The run's sound, silent while a run is rebuilt from its recording.
+  class RunSound final : public SoundSink {
+   public:
+    explicit RunSound(SoundSink& to) : to_(to) {}
+    void play(Sfx sfx, int combo) override {
+      if (!silent) to_.play(sfx, combo);
+    }
+    void setIntensity(double x) override {
+      if (!silent) to_.setIntensity(x);
+    }
+    bool silent = false;
+
+   private:
+    SoundSink& to_;
   };
 
   // The gamepads, read at the start of every frame (app/pad_commands.cpp):
@@ -168,11 +191,32 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   FrameLoop frameLoop_;
   std::optional<Screens> screens_;  // built at start-up, once the save is loaded
   RunEventsToUi events_{*this};
+  RunSound runSound_{*synth_};
   std::unique_ptr<Run> run_;
   bool daily_ = false;
   // Every run is recorded from its start until its rewards are banked.
   ReplayRecorder recorder_;
   std::vector<std::uint8_t> lastReplay_;
+
+  // The run being played, kept in storage so that a reload or a crash does
+  // not end it (app/app_resume.cpp): kept every few seconds of play, when
+  // the page is hidden and at each level-up choice; forgotten when it ends,
+  // is given up or another run starts.
+  void keepUnfinishedRun();
+  void forgetUnfinishedRun();
+  // What the main menu offers to resume.
+  void updateUnfinishedShelf();
+  // Rebuilds the kept run from its recording; false (nothing changed but
+  // the recording discarded) when it does not reach its kept state.
+  bool restoreRun(const std::vector<std::uint8_t>& bytes);
+  // Another page resumed the run this page plays: it is theirs now.
+  void unfinishedRunTaken();
+  // This page's id among the pages of the same storage (a random text).
+  std::string pageId_;
+  // The run's clock when it was last kept.
+  double keptAt_ = 0;
+  // What a rebuilt run reads until it goes live with the record's own.
+  Settings restoreSettings_;
 
   // Replays kept, watched, exported and imported (app/app_replays.cpp).
   // A run is being played from its start until it is banked.

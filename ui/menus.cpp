@@ -77,6 +77,7 @@ void Menus::showMenu() {
       .raw(" <span>")
       .text(hero.title)
       .raw("</span></div></div>");
+  if (unfinished_) h.raw(resumeRunButton(*unfinished_));
   h.raw("<button class=\"btn big primary\" data-act=\"play\">Play</button>");
   h.raw("<button class=\"btn daily\" data-act=\"daily\"><b>Daily run</b><small>");
   if (save_.daily.key == dailyKey(clock_)) {
@@ -273,6 +274,8 @@ void Menus::set(void (Menus::*screen)(), std::string_view markup, std::string_vi
   shown_ = screen;
   shownAt_ = overlay_.writes();
 }
+
+void Menus::showRestoring() { set(nullptr, restoringNotice(), "modal"); }
 
 void Menus::showUnreadableSave() { set(nullptr, unreadableSaveDialog(), "modal"); }
 

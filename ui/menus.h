@@ -7,6 +7,7 @@
 // when the main menu is to show.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -80,6 +81,11 @@ class Menus {
   // The kept replays the main menu offers; set by the app controller when
   // they change, read when the menu is drawn.
   void setReplayShelf(ReplayShelf shelf) { replayShelf_ = std::move(shelf); }
+  // The unfinished run the main menu offers to resume (none: no button);
+  // set by the app controller when it changes.
+  void setUnfinishedRun(std::optional<UnfinishedRunShown> run) { unfinished_ = std::move(run); }
+  // The short "Restoring…" notice while a run is rebuilt.
+  void showRestoring();
 
  private:
   std::string goldPill();
@@ -105,6 +111,7 @@ class Menus {
   bool inRun_ = false;
   bool resetArmed_ = false;
   ReplayShelf replayShelf_;
+  std::optional<UnfinishedRunShown> unfinished_;
 };
 
 }  // namespace orvalith

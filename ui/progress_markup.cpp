@@ -13,6 +13,23 @@ void describe(Html& h, const ProgressSummary& s) {
 
 }  // namespace
 
+std::string resumeRunButton(const UnfinishedRunShown& run) {
+  Html h;
+  h.raw("<button class=\"btn big primary resume-run\" data-act=\"resume-run\"><b>Resume run</b><small>")
+      .text(run.hero)
+      .raw(" \u00b7 ")
+      .raw(formatTime(run.t))
+      .raw(" \u00b7 Level ")
+      .num(run.level)
+      .raw("</small></button>");
+  return h.take();
+}
+
+std::string restoringNotice() {
+  return "<div class=\"screen modal-screen restoring\"><h2>Restoring\u2026</h2>"
+         "<p class=\"sub\">Your run is being brought back where it was.</p></div>";
+}
+
 std::string progressFileButtons() {
   return "<div class=\"row progress-file\"><button class=\"btn ghost small\" data-act=\"export-save\">Export progress"
          "</button><button class=\"btn ghost small\" data-act=\"import-save\">Import progress</button></div>";

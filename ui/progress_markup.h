@@ -15,6 +15,17 @@ struct ProgressSummary {
   double heroes = 0;
 };
 
+// What the main menu shows of a run that a reload or a crash interrupted.
+struct UnfinishedRunShown {
+  std::string hero;  // its name
+  double t = 0;      // seconds survived
+  double level = 1;
+};
+
+// Above "Play": "Resume run", with the hero, the time survived and the level.
+std::string resumeRunButton(const UnfinishedRunShown& run);
+// While the run is rebuilt from its recording.
+std::string restoringNotice();
 // Under the settings: "Export progress" and "Import progress".
 std::string progressFileButtons();
 // Told once, when stored progress could not be read and was kept aside.

@@ -35,6 +35,8 @@ class ScreenActions {
   virtual void importProgress() = 0;
   // Replace the save record with the confirmed file's.
   virtual void confirmImport() = 0;
+  // Rebuild the unfinished run kept in storage and go on with it, paused.
+  virtual void resumeRun() = 0;
 };
 
 }  // namespace orvalith

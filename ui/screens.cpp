@@ -117,6 +117,8 @@ void Screens::handle(std::string_view action, std::string_view arg) {
   } else if (action == "quit") {
     overlay_.close();
     act_.quit();
+  } else if (action == "resume-run") {
+    act_.resumeRun();
   } else if (action == "export-save") {
     act_.exportProgress();
   } else if (action == "import-save") {

@@ -32,8 +32,12 @@ struct App : TestPlatform {
   std::unique_ptr<AppController> app;
   double now = 0;
 
-  // stored: the save record's text, if any; more: other stored items.
-  explicit App(const char* stored = nullptr, const std::map<std::string, std::string>& more = {}) {
+  // stored: the save record's text, if any; more: other stored items;
+  // random: what the platform's random numbers answer (another page draws
+  // other numbers).
+  explicit App(const char* stored = nullptr, const std::map<std::string, std::string, std::less<>>& more = {},
+               double random = 0.5) {
+    env.randomValue = random;
     if (stored) storage.items[SAVE_KEY] = stored;
     for (const auto& [key, text] : more) storage.items[key] = text;
     // The fixed clock's day is 2026-01-01, whose daily hero is Brann.
