@@ -84,7 +84,8 @@ class FrontEnd {
   virtual void uiClick(std::string_view act, std::string_view arg, bool disabled) = 0;
   // A click on the HUD's pause button #pause-btn.
   virtual void pauseButton() = 0;
-  // The page became hidden (another tab, a minimised window).
+  // The page became hidden (another tab, a minimised window) or is going
+  // away (a reload, a closed tab); it may arrive twice for one hiding.
   virtual void visibilityHidden() = 0;
   // The first pointer press anywhere on the page, delivered once, from inside
   // the press's own handler so that work needing a user gesture (unlocking

@@ -674,6 +674,9 @@ class WebPlatform {
     document.addEventListener('visibilitychange', () => {
       if (document.hidden) m._orv_visibility_hidden();
     });
+    // A page going away (a reload, a closed tab) is hidden too, whether or
+    // not the browser says so by a visibility change first.
+    window.addEventListener('pagehide', () => m._orv_visibility_hidden());
     // Capture phase, so it runs before any other handler of the same press.
     window.addEventListener('pointerdown', () => m._orv_first_pointer_press(), { capture: true, once: true });
     document.addEventListener('fullscreenchange', () => m._orv_fullscreen_change(document.fullscreenElement ? 1 : 0));
