@@ -7,7 +7,7 @@
 
 #include "app/app_controller.h"
 #include "progress/progress_file.h"
-#include "sim/replay_format.h"
+#include "replay/replay_format.h"
 
 namespace orvalith {
 

@@ -9,7 +9,7 @@
 #include "app/app_controller.h"
 #include "progress/unfinished_run.h"
 #include "sim/digest.h"
-#include "sim/replay_player.h"
+#include "replay/replay_player.h"
 
 namespace orvalith {
 

@@ -7,7 +7,7 @@
 
 #include "progress/unfinished_run.h"
 #include "sim/digest.h"
-#include "sim/replay_player.h"
+#include "replay/replay_player.h"
 #include "tests/app/app_fixture.h"
 #include "tests/ui/markup_tree.h"
 

@@ -16,9 +16,9 @@
 
 #include <optional>
 
-#include "sim/replay_format.h"
-#include "sim/replay_recorder.h"
-#include "sim/replay_stream.h"
+#include "replay/replay_format.h"
+#include "replay/replay_recorder.h"
+#include "replay/replay_stream.h"
 #include "sim/run.h"
 #include "sim/view.h"
 
