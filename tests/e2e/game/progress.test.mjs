@@ -43,9 +43,7 @@ test('a purchase in one tab survives a run banked in the other, and is never ref
 
 test('a save that cannot be read is kept, told once and exported', async () => {
   const broken = '{"gold":5000,"heroes":["kael","lyra"],}';
-  const { context, page, problems } = await openGame(site, {
-    initScript: ([key, text]) => { if (localStorage.getItem(key) === null) localStorage.setItem(key, text); },
-  });
+  const { context, page, problems } = await openGame(site);
   await page.evaluate(([key, text]) => localStorage.setItem(key, text), [SAVE_KEY, broken]);
   await page.reload();
   await page.locator('#ui .save-unreadable').waitFor();
