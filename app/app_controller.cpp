@@ -40,7 +40,7 @@ void AppController::start() {
   screens_.emplace(save_, *this, platform_.document, *synth_, platform_.environment, platform_.timers, atlas_,
                    *clock_);
   screens_->onPauseButton = [this] { pauseRequest(); };
-  viewer_.emplace(platform_.document, screens_->hud(), *synth_, platform_.environment, atlas_);
+  viewer_.emplace(screens_->overlay(), screens_->hud(), *synth_, platform_.environment, atlas_);
   screens_->setReplayActions(*this);
   updateReplayShelf();
   frameLoop_.start(ground, platform_.timers.nowMs());

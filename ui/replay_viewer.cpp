@@ -39,8 +39,8 @@ std::string replayRefusal(std::span<const std::uint8_t> bytes, std::string_view 
   return text;
 }
 
-ReplayViewer::ReplayViewer(Document& doc, Hud& hud, Synth& synth, Environment& env, const SpriteAtlas& atlas)
-    : hud_(hud), synth_(synth), env_(env), atlas_(atlas), overlay_(doc), events_(hud), sound_(synth, speed_) {}
+ReplayViewer::ReplayViewer(Overlay& overlay, Hud& hud, Synth& synth, Environment& env, const SpriteAtlas& atlas)
+    : hud_(hud), synth_(synth), env_(env), atlas_(atlas), overlay_(overlay), events_(hud), sound_(synth, speed_) {}
 
 void ReplayViewer::Events::toast(std::string_view text, const char* icon) { hud_.toast(text, icon); }
 void ReplayViewer::Events::boss(const char* name) { hud_.setBoss(name); }

@@ -19,8 +19,9 @@ namespace {
 
 // The actions that lead back from a screen, in the order they are looked for:
 // the menu screens' and the results' way to the main menu, the in-run
-// settings' way back to the pause dialog, the pause dialog's resume.
-constexpr std::string_view BACK_ACTIONS[] = {"menu", "back-pause", "resume"};
+// settings' way back to the pause dialog, the pause dialog's resume, the way
+// out of a replay's end or of a file's refusal.
+constexpr std::string_view BACK_ACTIONS[] = {"menu", "back-pause", "resume", "replay-leave"};
 
 }  // namespace
 

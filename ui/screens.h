@@ -64,8 +64,10 @@ class Screens {
   // Keyboard and gamepad navigation of the screen or dialog on show: moves
   // the focus (reading order, wrapping), presses the focused action exactly
   // as a click on it would (a disabled one does nothing), or presses the
-  // screen's back action ("menu", "back-pause" or "resume", the first of
-  // them on show; none on the main menu and the level-up dialog). Returns
+  // screen's back action ("menu", "back-pause", "resume" or "replay-leave",
+  // the first of them on show; none on the main menu and the level-up
+  // dialog). Every screen written into the overlay counts, the replay
+  // viewer's too. Returns
   // whether a screen or dialog was on show to take it; while only the HUD
   // shows it returns false and the run has the input.
   bool navigate(Nav nav);
@@ -74,6 +76,9 @@ class Screens {
   bool showing() const { return overlay_.focus().showing(); }
   // The screen's focus: which action navigate would press.
   const Focus& focus() const { return overlay_.focus(); }
+  // The one overlay layer, for screens drawn outside these parts (the
+  // replay viewer's), which are then navigated like every other.
+  Overlay& overlay() { return overlay_; }
   // A click on the HUD's pause button: calls onPauseButton as it is now.
   void pauseButton() { onPauseButton(); }
   // Replaced by the app controller with its pause request.

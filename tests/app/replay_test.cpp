@@ -276,6 +276,16 @@ TEST(Replays, AnOpenedFileIsWatchedOrRefusedWithItsReasonAndNothingChanged) {
   a.click("replay-leave");
   EXPECT_EQ(a.storage.items, stored);
 
+  // The refusal takes the keys as every dialog does: Tab and Enter press its
+  // one button (never a button of the menu behind it), Escape leaves it.
+  for (const std::vector<const char*>& keys :
+       {std::vector<const char*>{"Tab", "Enter"}, std::vector<const char*>{"Escape"}}) {
+    a.app->fileOpened(cases[3].bytes);
+    for (const char* key : keys) EXPECT_TRUE(a.app->keyDown(key, false)) << key;
+    EXPECT_EQ(a.doc.page("ui").html, menu) << keys.front();
+  }
+  EXPECT_EQ(a.storage.items, stored);
+
   // "Import replay" opens the picker; the file chosen is watched.
   a.click("import-replay");
   EXPECT_EQ(a.files.pickers, 1);
