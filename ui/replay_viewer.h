@@ -33,9 +33,10 @@ class Hud;
 class Synth;
 struct SpriteAtlas;
 
-// Why a file cannot be watched, in the player's words; error is
-// decodeReplay's line.
-std::string replayRefusal(std::span<const std::uint8_t> bytes, std::string_view error);
+// Why a file that decodeReplay refused cannot be watched, in the player's
+// words: not a replay at all, one of another version, or a damaged one.
+// decodeReplay's own line is technical; the simulator prints it.
+std::string replayRefusal(std::span<const std::uint8_t> bytes);
 
 class ReplayViewer {
  public:
