@@ -74,9 +74,10 @@ void AppController::uiClick(std::string_view act, std::string_view arg, bool dis
 }
 void AppController::pauseButton() { screens_->pauseButton(); }
 void AppController::visibilityHidden() { pauseRequest(); }
-void AppController::firstPointerPress() {
+void AppController::pointerPress() {
   synth_->unlock();
   screens_->menus().fullscreen().press();
+  screens_->pointerPressed();
 }
 
 void AppController::fullscreenChanged(bool on) { screens_->menus().fullscreen().changed(on); }

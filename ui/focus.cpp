@@ -148,14 +148,23 @@ bool Focus::move(Nav nav) {
 }
 
 void Focus::follow(std::string_view act, std::string_view arg) {
-  keyboard_ = false;
   const int at = indexOf(act, arg);
-  if (at < 0 || at == index_) return;
-  index_ = at;
-  mark(false);
+  if (at >= 0) index_ = at;
+  pointerInUse();
 }
 
-void Focus::keysInUse() { keyboard_ = true; }
+bool Focus::keysInUse() {
+  if (keyboard_) return false;
+  keyboard_ = true;
+  if (showing_) mark(true);
+  return showing_;
+}
+
+void Focus::pointerInUse() {
+  const bool shown = keyboard_;
+  keyboard_ = false;
+  if (shown && showing_) mark(false);
+}
 
 const ScreenAction* Focus::focused() const {
   return index_ < 0 ? nullptr : &actions_[static_cast<std::size_t>(index_)];
@@ -175,6 +184,6 @@ int Focus::indexOf(std::string_view act, std::string_view arg) const {
   return -1;
 }
 
-void Focus::mark(bool takeFocus) { doc_.markAction(root_, index_, FOCUS_CLASS, takeFocus); }
+void Focus::mark(bool takeFocus) { doc_.markAction(root_, keyboard_ ? index_ : -1, FOCUS_CLASS, takeFocus); }
 
 }  // namespace orvalith

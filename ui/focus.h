@@ -41,7 +41,9 @@ std::vector<ScreenAction> readActions(std::string_view markup);
 
 class Focus {
  public:
-  // The class that shows the focused action; the style sheet draws it.
+  // The class that shows the focused action; the style sheet draws it (the
+  // gold ring). It is shown only while the keys or a pad are in use: a
+  // pointer player sees no ring, and no first action that looks chosen.
   static constexpr std::string_view FOCUS_CLASS = "focus";
 
   // doc must outlive the focus; root is the overlay layer.
@@ -66,9 +68,16 @@ class Focus {
   bool move(Nav nav);
   // A click on an action: the focus follows it, so keys carry on from there.
   void follow(std::string_view act, std::string_view arg);
-  // A key or pad button is navigating: from now until the next click the
-  // focused element also takes the document's input focus.
-  void keysInUse();
+  // A key or pad button is navigating: from now until the next pointer
+  // press the ring shows and the focused element also takes the document's
+  // input focus. Returns true when this shows the ring where it was hidden
+  // (the first key after pointer use), so the key only reveals the focus.
+  bool keysInUse();
+  // A pointer was pressed anywhere: the ring hides until the next key.
+  void pointerInUse();
+  // Whether the ring shows (a key or pad was used since the last pointer
+  // press).
+  bool ringShown() const { return keyboard_; }
 
   // Whether a screen or dialog is on show (from shown() until closed()).
   bool showing() const { return showing_; }
@@ -88,10 +97,10 @@ class Focus {
   int index_ = -1;  // into actions_; -1 when there is none
   bool showing_ = false;
   bool fresh_ = true;
-  // Set once a key or pad navigates, cleared by a click: only then does the
-  // focused element also take the document's input focus (and get scrolled
-  // into view). A pointer player does not need it, and the first screen at
-  // start-up is not laid out ahead of its first frame for it.
+  // Set once a key or pad navigates, cleared by a pointer press: only then is
+  // the ring drawn and does the focused element take the document's input
+  // focus (and get scrolled into view). A pointer player needs neither, and
+  // the first screen at start-up is not laid out ahead of its first frame.
   bool keyboard_ = false;
 };
 

@@ -55,7 +55,8 @@ bool Screens::keyDown(std::string_view key, bool shift, bool repeat) {
 bool Screens::navigate(Nav nav) {
   Focus& focus = overlay_.focus();
   if (!focus.showing()) return false;
-  focus.keysInUse();
+  // The first key after pointer use shows the ring where the focus is.
+  const bool revealed = focus.keysInUse();
   const ScreenAction* target = nullptr;
   if (nav == Nav::Activate) {
     target = focus.focused();
@@ -64,7 +65,7 @@ bool Screens::navigate(Nav nav) {
       if ((target = focus.find(act)) != nullptr) break;
     }
   } else {
-    focus.move(nav);
+    if (!revealed) focus.move(nav);
     return true;
   }
   if (target != nullptr) {

@@ -61,8 +61,9 @@ class Screens {
   // controls (movement, pause).
   bool keyDown(std::string_view key, bool shift = false, bool repeat = false);
 
-  // Keyboard and gamepad navigation of the screen or dialog on show: moves
-  // the focus (reading order, wrapping), presses the focused action exactly
+  // Keyboard and gamepad navigation of the screen or dialog on show: shows
+  // the focus ring (a move that finds it hidden moves nothing), moves the
+  // focus (reading order, wrapping), presses the focused action exactly
   // as a click on it would (a disabled one does nothing), or presses the
   // screen's back action ("menu", "back-pause", "resume" or "replay-leave",
   // the first of them on show; none on the main menu and the level-up
@@ -79,6 +80,9 @@ class Screens {
   // The one overlay layer, for screens drawn outside these parts (the
   // replay viewer's), which are then navigated like every other.
   Overlay& overlay() { return overlay_; }
+  // A pointer was pressed anywhere on the page: the focus ring hides until
+  // the next key or pad button.
+  void pointerPressed() { overlay_.focus().pointerInUse(); }
   // A click on the HUD's pause button: calls onPauseButton as it is now.
   void pauseButton() { onPauseButton(); }
   // Replaced by the app controller with its pause request.

@@ -669,7 +669,7 @@ class WebPlatform {
       if (document.hidden) m._orv_visibility_hidden();
     });
     // Capture phase, so it runs before any other handler of the same press.
-    window.addEventListener('pointerdown', () => m._orv_first_pointer_press(), { capture: true, once: true });
+    window.addEventListener('pointerdown', () => m._orv_pointer_press(), { capture: true });
     document.addEventListener('fullscreenchange', () => m._orv_fullscreen_change(document.fullscreenElement ? 1 : 0));
 
     canvas.addEventListener('pointerdown', (e) => {
