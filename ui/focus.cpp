@@ -1,5 +1,7 @@
 #include "ui/focus.h"
 
+#include "ui/nearest_action.h"
+
 namespace orvalith {
 
 namespace {
@@ -142,9 +144,16 @@ bool Focus::move(Nav nav) {
   const bool forward = nav == Nav::Next || nav == Nav::Down || nav == Nav::Right;
   const bool backward = nav == Nav::Previous || nav == Nav::Up || nav == Nav::Left;
   if (!forward && !backward) return false;
-  index_ = (index_ + (forward ? 1 : n - 1)) % n;
+  const int spatial = nav == Nav::Next || nav == Nav::Previous ? -1 : inDirection(nav);
+  index_ = spatial >= 0 ? spatial : (index_ + (forward ? 1 : n - 1)) % n;
   mark(true);
   return true;
+}
+
+int Focus::inDirection(Nav nav) {
+  boxes_.resize(actions_.size());
+  if (doc_.actionBoxes(root_, boxes_) != static_cast<int>(boxes_.size())) return -1;
+  return actionInDirection(boxes_, index_, nav);
 }
 
 void Focus::follow(std::string_view act, std::string_view arg) {

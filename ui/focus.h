@@ -61,10 +61,14 @@ class Focus {
   // The next screen written starts at its first action, whatever it holds.
   void restart() { fresh_ = true; }
 
-  // Moves the focus one action on in reading order (Next, Down, Right) or
-  // back (Previous, Up, Left), wrapping at the ends. Disabled actions are
-  // focused like the others, so the player can read what they would cost.
-  // Returns false when there is no action to move between.
+  // Next and Previous (Tab, Shift+Tab) move the focus one action on or back
+  // in reading order, wrapping at the ends. Up, Down, Left and Right move it
+  // to the nearest action that way on the screen as laid out
+  // (actionInDirection); where the document lays nothing out, or the focused
+  // action is not laid out, they follow reading order too (Down and Right
+  // on, Up and Left back). Disabled actions are focused like the others, so
+  // the player can read what they would cost. Returns false when there is
+  // no action to move between.
   bool move(Nav nav);
   // A click on an action: the focus follows it, so keys carry on from there.
   void follow(std::string_view act, std::string_view arg);
@@ -91,9 +95,13 @@ class Focus {
   int indexOf(std::string_view act, std::string_view arg) const;
   void mark(bool takeFocus);
 
+  // The screen's layout, read for a direction: one box per action.
+  int inDirection(Nav nav);
+
   Document& doc_;
   ElementId root_;
   std::vector<ScreenAction> actions_;
+  std::vector<LayoutBox> boxes_;
   int index_ = -1;  // into actions_; -1 when there is none
   bool showing_ = false;
   bool fresh_ = true;

@@ -63,7 +63,7 @@ class Screens {
 
   // Keyboard and gamepad navigation of the screen or dialog on show: shows
   // the focus ring (a move that finds it hidden moves nothing), moves the
-  // focus (reading order, wrapping), presses the focused action exactly
+  // focus (Focus::move), presses the focused action exactly
   // as a click on it would (a disabled one does nothing), or presses the
   // screen's back action ("menu", "back-pause", "resume" or "replay-leave",
   // the first of them on show; none on the main menu and the level-up

@@ -114,6 +114,44 @@ TEST_F(FocusTest, TabAndArrowsMoveInReadingOrderAndWrap) {
   EXPECT_TRUE(act.log.empty());
 }
 
+// The arrows follow the screen as laid out: in the main menu's grid Down
+// goes to the action below and Right to the one beside; Up and Down wrap
+// from the edge, Left and Right stop there; Tab keeps the reading order.
+TEST_F(FocusTest, ArrowsMoveToTheNearestActionOnTheScreenAsLaidOut) {
+  screens.showMenu();
+  // The menu at 1280 x 800: Play, Daily, the 2 x 2 grid, then the replay
+  // buttons and Settings in one row.
+  std::vector<LayoutBox> layout = {
+      {398, 364, 484, 62},  {398, 438, 484, 61},  {398, 511, 237, 48}, {645, 511, 237, 48}, {398, 569, 237, 48},
+      {645, 569, 237, 48},  {398, 629, 155, 38},  {563, 629, 155, 38}, {728, 629, 154, 38},
+  };
+  doc.layOut("ui", layout);
+  struct Step {
+    const char* key;
+    const char* to;
+  };
+  const Step steps[] = {
+      {"ArrowDown", "daily"},    {"ArrowDown", "forge"},   {"ArrowRight", "heroes"},  {"ArrowRight", "heroes"},
+      {"ArrowDown", "how"},      {"ArrowLeft", "shop"},    {"ArrowDown", "watch:last"},
+      {"ArrowUp", "shop"},       {"ArrowRight", "how"},    {"ArrowDown", "settings"}, {"ArrowLeft", "import-replay"},
+      {"ArrowDown", "play"},     {"ArrowUp", "import-replay"},                              {"Tab", "settings"},
+      {"Tab", "play"},           {"S-Tab", "settings"},    {"ArrowUp", "how"},        {"ArrowUp", "heroes"},
+      {"ArrowUp", "daily"},
+  };
+  for (const Step& step : steps) {
+    keys({step.key});
+    EXPECT_EQ(focused(), step.to) << step.key;
+  }
+
+  // An action that is not laid out (hidden) is passed over.
+  layout[1] = {};
+  doc.layOut("ui", layout);
+  keys({"ArrowUp"});
+  EXPECT_EQ(focused(), "play");
+  keys({"ArrowDown"});
+  EXPECT_EQ(focused(), "forge");
+}
+
 TEST_F(FocusTest, EnterAndSpacePressTheFocusedActionLikeAClick) {
   screens.showMenu();
   keys({"Tab", "Tab", "Enter"});  // Forge
