@@ -79,9 +79,6 @@ class Focus {
   bool keysInUse();
   // A pointer was pressed anywhere: the ring hides until the next key.
   void pointerInUse();
-  // Whether the ring shows (a key or pad was used since the last pointer
-  // press).
-  bool ringShown() const { return keyboard_; }
 
   // Whether a screen or dialog is on show (from shown() until closed()).
   bool showing() const { return showing_; }
