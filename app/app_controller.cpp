@@ -44,7 +44,7 @@ void AppController::start() {
   screens_.emplace(save_, *this, platform_.document, *synth_, platform_.environment, platform_.timers, atlas_,
                    *clock_);
   screens_->onPauseButton = [this] { pauseRequest(); };
-  viewer_.emplace(platform_.document, screens_->hud(), *synth_, platform_.environment, atlas_);
+  viewer_.emplace(screens_->overlay(), screens_->hud(), *synth_, platform_.environment, atlas_);
   screens_->setReplayActions(*this);
   updateReplayShelf();
   pageId_ = std::to_string(static_cast<std::uint64_t>(platform_.environment.random() * 4294967296.0)) + "-" +
@@ -86,9 +86,10 @@ void AppController::visibilityHidden() {
   // The page may be going away (a reload, a closed tab): keep the run now.
   if (runBeingPlayed() && !run_->over) keepUnfinishedRun();
 }
-void AppController::firstPointerPress() {
+void AppController::pointerPress() {
   synth_->unlock();
   screens_->menus().fullscreen().press();
+  screens_->pointerPressed();
 }
 
 void AppController::fullscreenChanged(bool on) { screens_->menus().fullscreen().changed(on); }

@@ -58,7 +58,7 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   void uiClick(std::string_view act, std::string_view arg, bool disabled) override;
   void pauseButton() override;
   void visibilityHidden() override;
-  void firstPointerPress() override;
+  void pointerPress() override;
   // An opened replay is watched; anything else is refused with the reason.
   // While a run is being played (until it is banked) files are turned away.
   void fileOpened(std::span<const std::uint8_t> bytes) override;

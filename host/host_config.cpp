@@ -1,25 +1,11 @@
 #include "host/host_config.h"
 
-#include <array>
 #include <stdexcept>
 #include <string>
 
 namespace orvalith::host {
 
 namespace {
-
-// The page's content policy. 'wasm-unsafe-eval' lets the page compile its
-// WebAssembly module and allows no JavaScript eval; the host has no
-// inter-process endpoint, so connect-src names only the origin itself and the
-// maker's site.
-constexpr std::array<PolicyDirective, 6> CONTENT_POLICY{{
-    {"default-src", "'self'"},
-    {"script-src", "'self' 'wasm-unsafe-eval'"},
-    {"style-src", "'self'"},
-    {"img-src", "'self' data: blob:"},
-    {"font-src", "'self'"},
-    {"connect-src", "'self' https://quorla.com"},
-}};
 
 // An address "prefix" followed by nothing or by a path, query or fragment, so
 // that "https://quorla.com.example" or "https://quorla.com@example" never
@@ -35,7 +21,7 @@ bool under(std::string_view uri, std::string_view prefix) {
 
 HostConfig buildHostConfig() {
   HostConfig config;
-  config.contentPolicy = CONTENT_POLICY;
+  config.contentPolicy = compiledContentPolicy();
   config.assets = &compiledAssetTable();
   if (!findAsset(*config.assets, "/index.html")) throw std::runtime_error("the asset table has no /index.html");
   if (const AssetEntry* icon = findAsset(*config.assets, "/icon-512.png")) {

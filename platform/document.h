@@ -8,12 +8,23 @@
 // the resulting tree for tests.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace orvalith {
 
 using ElementId = int;  // 0 names no element
 inline constexpr ElementId NO_ELEMENT = 0;
+
+// Where an element is laid out: CSS pixels from the window's top left
+// corner, as shown (transforms included). An element that is not laid out
+// (hidden) has width and height 0.
+struct LayoutBox {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+};
 
 class Document {
  public:
@@ -56,6 +67,11 @@ class Document {
   // interface's focus model after a screen is written and when the focus
   // moves.
   virtual void markAction(ElementId root, int index, std::string_view cls, bool takeFocus) = 0;
+  // Writes the layout boxes of the data-act elements inside root, in the
+  // order markAction counts them, into boxes (at most boxes.size() of them)
+  // and returns how many it wrote. A document that lays nothing out writes
+  // none. Called when an arrow key or a pad's direction moves the focus.
+  virtual int actionBoxes(ElementId root, std::span<LayoutBox> boxes) = 0;
 };
 
 }  // namespace orvalith

@@ -87,10 +87,11 @@ class FrontEnd {
   // The page became hidden (another tab, a minimised window) or is going
   // away (a reload, a closed tab); it may arrive twice for one hiding.
   virtual void visibilityHidden() = 0;
-  // The first pointer press anywhere on the page, delivered once, from inside
-  // the press's own handler so that work needing a user gesture (unlocking
-  // audio output) is allowed.
-  virtual void firstPointerPress() = 0;
+  // A pointer pressed anywhere on the page (the canvas, the overlays, the
+  // HUD), delivered before any other handler sees the press and from inside
+  // its own handler, so that work needing a user gesture (unlocking audio
+  // output, entering fullscreen) is allowed.
+  virtual void pointerPress() = 0;
 
   // A file the player opened (from FileExchange::pickFile or dropped on the
   // window): its whole contents, valid during the call only. Front ends that
@@ -121,7 +122,7 @@ class InputlessFrontEnd : public FrontEnd {
   void uiClick(std::string_view, std::string_view, bool) override {}
   void pauseButton() override {}
   void visibilityHidden() override {}
-  void firstPointerPress() override {}
+  void pointerPress() override {}
   void fullscreenChanged(bool) override {}
 };
 

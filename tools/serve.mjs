@@ -5,22 +5,17 @@
 //
 // Usage: node tools/serve.mjs [folder] [--port N]   (port 0: any free port)
 // Also imported by the browser tests (startServer).
+import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-// The maker's site and the desktop shell's inter-process endpoint, as the
-// desktop host names them in its own copy of this policy.
-export const CONTENT_POLICY = [
-  "default-src 'self'",
-  // Compiling WebAssembly needs 'wasm-unsafe-eval'; it allows no JavaScript eval.
-  "script-src 'self' 'wasm-unsafe-eval'",
-  "style-src 'self'",
-  "img-src 'self' data: blob:",
-  "font-src 'self'",
-  "connect-src 'self' ipc: http://ipc.localhost https://quorla.com",
-].join('; ');
+// The page's content policy from its one source, which the desktop host
+// compiles in as well: web/content_policy.txt, its directives joined with
+// "; " (comment and empty lines left out).
+export const CONTENT_POLICY = readFileSync(new URL('../web/content_policy.txt', import.meta.url), 'utf8')
+  .split('\n').map((line) => line.trim()).filter((line) => line && !line.startsWith('#')).join('; ');
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',

@@ -1,5 +1,7 @@
 #include "ui/focus.h"
 
+#include "ui/nearest_action.h"
+
 namespace orvalith {
 
 namespace {
@@ -142,20 +144,36 @@ bool Focus::move(Nav nav) {
   const bool forward = nav == Nav::Next || nav == Nav::Down || nav == Nav::Right;
   const bool backward = nav == Nav::Previous || nav == Nav::Up || nav == Nav::Left;
   if (!forward && !backward) return false;
-  index_ = (index_ + (forward ? 1 : n - 1)) % n;
+  const int spatial = nav == Nav::Next || nav == Nav::Previous ? -1 : inDirection(nav);
+  index_ = spatial >= 0 ? spatial : (index_ + (forward ? 1 : n - 1)) % n;
   mark(true);
   return true;
 }
 
-void Focus::follow(std::string_view act, std::string_view arg) {
-  keyboard_ = false;
-  const int at = indexOf(act, arg);
-  if (at < 0 || at == index_) return;
-  index_ = at;
-  mark(false);
+int Focus::inDirection(Nav nav) {
+  boxes_.resize(actions_.size());
+  if (doc_.actionBoxes(root_, boxes_) != static_cast<int>(boxes_.size())) return -1;
+  return actionInDirection(boxes_, index_, nav);
 }
 
-void Focus::keysInUse() { keyboard_ = true; }
+void Focus::follow(std::string_view act, std::string_view arg) {
+  const int at = indexOf(act, arg);
+  if (at >= 0) index_ = at;
+  pointerInUse();
+}
+
+bool Focus::keysInUse() {
+  if (keyboard_) return false;
+  keyboard_ = true;
+  if (showing_) mark(true);
+  return showing_;
+}
+
+void Focus::pointerInUse() {
+  const bool shown = keyboard_;
+  keyboard_ = false;
+  if (shown && showing_) mark(false);
+}
 
 const ScreenAction* Focus::focused() const {
   return index_ < 0 ? nullptr : &actions_[static_cast<std::size_t>(index_)];
@@ -175,6 +193,6 @@ int Focus::indexOf(std::string_view act, std::string_view arg) const {
   return -1;
 }
 
-void Focus::mark(bool takeFocus) { doc_.markAction(root_, index_, FOCUS_CLASS, takeFocus); }
+void Focus::mark(bool takeFocus) { doc_.markAction(root_, keyboard_ ? index_ : -1, FOCUS_CLASS, takeFocus); }
 
 }  // namespace orvalith

@@ -41,7 +41,9 @@ std::vector<ScreenAction> readActions(std::string_view markup);
 
 class Focus {
  public:
-  // The class that shows the focused action; the style sheet draws it.
+  // The class that shows the focused action; the style sheet draws it (the
+  // gold ring). It is shown only while the keys or a pad are in use: a
+  // pointer player sees no ring, and no first action that looks chosen.
   static constexpr std::string_view FOCUS_CLASS = "focus";
 
   // doc must outlive the focus; root is the overlay layer.
@@ -59,16 +61,24 @@ class Focus {
   // The next screen written starts at its first action, whatever it holds.
   void restart() { fresh_ = true; }
 
-  // Moves the focus one action on in reading order (Next, Down, Right) or
-  // back (Previous, Up, Left), wrapping at the ends. Disabled actions are
-  // focused like the others, so the player can read what they would cost.
-  // Returns false when there is no action to move between.
+  // Next and Previous (Tab, Shift+Tab) move the focus one action on or back
+  // in reading order, wrapping at the ends. Up, Down, Left and Right move it
+  // to the nearest action that way on the screen as laid out
+  // (actionInDirection); where the document lays nothing out, or the focused
+  // action is not laid out, they follow reading order too (Down and Right
+  // on, Up and Left back). Disabled actions are focused like the others, so
+  // the player can read what they would cost. Returns false when there is
+  // no action to move between.
   bool move(Nav nav);
   // A click on an action: the focus follows it, so keys carry on from there.
   void follow(std::string_view act, std::string_view arg);
-  // A key or pad button is navigating: from now until the next click the
-  // focused element also takes the document's input focus.
-  void keysInUse();
+  // A key or pad button is navigating: from now until the next pointer
+  // press the ring shows and the focused element also takes the document's
+  // input focus. Returns true when this shows the ring where it was hidden
+  // (the first key after pointer use), so the key only reveals the focus.
+  bool keysInUse();
+  // A pointer was pressed anywhere: the ring hides until the next key.
+  void pointerInUse();
 
   // Whether a screen or dialog is on show (from shown() until closed()).
   bool showing() const { return showing_; }
@@ -82,16 +92,20 @@ class Focus {
   int indexOf(std::string_view act, std::string_view arg) const;
   void mark(bool takeFocus);
 
+  // The screen's layout, read for a direction: one box per action.
+  int inDirection(Nav nav);
+
   Document& doc_;
   ElementId root_;
   std::vector<ScreenAction> actions_;
+  std::vector<LayoutBox> boxes_;
   int index_ = -1;  // into actions_; -1 when there is none
   bool showing_ = false;
   bool fresh_ = true;
-  // Set once a key or pad navigates, cleared by a click: only then does the
-  // focused element also take the document's input focus (and get scrolled
-  // into view). A pointer player does not need it, and the first screen at
-  // start-up is not laid out ahead of its first frame for it.
+  // Set once a key or pad navigates, cleared by a pointer press: only then is
+  // the ring drawn and does the focused element take the document's input
+  // focus (and get scrolled into view). A pointer player needs neither, and
+  // the first screen at start-up is not laid out ahead of its first frame.
   bool keyboard_ = false;
 };
 

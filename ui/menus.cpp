@@ -93,8 +93,8 @@ void Menus::showMenu() {
   h.raw("<button class=\"btn\" data-act=\"shop\">").raw(iconImg(atlas_, "gold")).raw("Shop</button>");
   h.raw("<button class=\"btn\" data-act=\"how\">").raw(iconImg(atlas_, "haste")).raw("How to play</button>");
   h.raw("</div>");
-  h.raw(replayMenuRow(replayShelf_));
-  h.raw("<button class=\"btn ghost small\" data-act=\"settings\">Settings</button>");
+  h.raw("<div class=\"menu-foot\">").raw(replayMenuButtons(replayShelf_));
+  h.raw("<button class=\"btn ghost small\" data-act=\"settings\">Settings</button></div>");
   h.raw("<p class=\"stats\">Best: ")
       .raw(formatTime(save_.best.time))
       .raw(" survived \u00b7 ")

@@ -20,13 +20,12 @@ std::string dailyReplayButton(const ReplayShelf& shelf, std::string_view today) 
   return h.take();
 }
 
-std::string replayMenuRow(const ReplayShelf& shelf) {
+std::string replayMenuButtons(const ReplayShelf& shelf) {
   Html h;
-  h.raw("<div class=\"row replays\">");
   h.raw(shelf.last ? "<button class=\"btn ghost small\" data-act=\"watch\" data-arg=\"last\">Watch last run</button>"
                    : "<button class=\"btn ghost small\" data-act=\"watch\" data-arg=\"last\" disabled>"
                      "Watch last run</button>");
-  h.raw("<button class=\"btn ghost small\" data-act=\"import-replay\">Import replay</button></div>");
+  h.raw("<button class=\"btn ghost small\" data-act=\"import-replay\">Import replay</button>");
   return h.take();
 }
 

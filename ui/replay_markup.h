@@ -19,8 +19,9 @@ struct ReplayShelf {
 // Under the daily run's button: watch the best daily run kept, naming its
 // day unless it is today. Empty when none is kept.
 std::string dailyReplayButton(const ReplayShelf& shelf, std::string_view today);
-// The main menu's row: watch the last run (when kept) and import a replay.
-std::string replayMenuRow(const ReplayShelf& shelf);
+// The main menu's two replay buttons: watch the last run (disabled when
+// none is kept) and import a replay.
+std::string replayMenuButtons(const ReplayShelf& shelf);
 // On the results: the run's fingerprint (empty when it has none), shown
 // with the run's figures.
 std::string resultsFingerprint(const RunResults& results);

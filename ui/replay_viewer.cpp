@@ -18,29 +18,20 @@ constexpr int SPEEDS[] = {1, 2, 4};
 
 }  // namespace
 
-std::string replayRefusal(std::span<const std::uint8_t> bytes, std::string_view error) {
+std::string replayRefusal(std::span<const std::uint8_t> bytes) {
   const bool magic =
-      bytes.size() >= 6 && std::equal(REPLAY_MAGIC.begin(), REPLAY_MAGIC.end(), bytes.begin(),
-                                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
-  if (magic) {
-    const unsigned version = bytes[4] | (unsigned{bytes[5]} << 8);
-    if (version != REPLAY_VERSION) {
-      return "This replay was recorded by another version of orvalith (replay format " + std::to_string(version) +
-             "; this one plays format " + std::to_string(REPLAY_VERSION) + ").";
-    }
+      bytes.size() >= REPLAY_MAGIC.size() &&
+      std::equal(REPLAY_MAGIC.begin(), REPLAY_MAGIC.end(), bytes.begin(),
+                 [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+  if (!magic) return "This file is not an orvalith replay.";
+  if (bytes.size() >= 6 && (bytes[4] | (unsigned{bytes[5]} << 8)) != REPLAY_VERSION) {
+    return "This replay was recorded by another version of orvalith, and this version cannot play it.";
   }
-  std::string text = "This file is not an orvalith replay, or it is damaged";
-  if (!error.empty()) {
-    text += " (";
-    text += error;
-    text += ")";
-  }
-  text += ".";
-  return text;
+  return "This replay is damaged or incomplete, so it cannot be played.";
 }
 
-ReplayViewer::ReplayViewer(Document& doc, Hud& hud, Synth& synth, Environment& env, const SpriteAtlas& atlas)
-    : hud_(hud), synth_(synth), env_(env), atlas_(atlas), overlay_(doc), events_(hud), sound_(synth, speed_) {}
+ReplayViewer::ReplayViewer(Overlay& overlay, Hud& hud, Synth& synth, Environment& env, const SpriteAtlas& atlas)
+    : hud_(hud), synth_(synth), env_(env), atlas_(atlas), overlay_(overlay), events_(hud), sound_(synth, speed_) {}
 
 void ReplayViewer::Events::toast(std::string_view text, const char* icon) { hud_.toast(text, icon); }
 void ReplayViewer::Events::boss(const char* name) { hud_.setBoss(name); }
@@ -55,7 +46,7 @@ bool ReplayViewer::watch(std::span<const std::uint8_t> bytes, std::string& refus
   auto replay = std::make_unique<Replay>();
   std::string error;
   if (!decodeReplay(bytes, *replay, error)) {
-    refusal = replayRefusal(bytes, error);
+    refusal = replayRefusal(bytes);
     return false;
   }
   player_.reset();  // it refers to the replay being replaced

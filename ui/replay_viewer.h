@@ -33,14 +33,17 @@ class Hud;
 class Synth;
 struct SpriteAtlas;
 
-// Why a file cannot be watched, in the player's words; error is
-// decodeReplay's line.
-std::string replayRefusal(std::span<const std::uint8_t> bytes, std::string_view error);
+// Why a file that decodeReplay refused cannot be watched, in the player's
+// words: not a replay at all, one of another version, or a damaged one.
+// decodeReplay's own line is technical; the simulator prints it.
+std::string replayRefusal(std::span<const std::uint8_t> bytes);
 
 class ReplayViewer {
  public:
-  // Every reference must outlive the viewer.
-  ReplayViewer(Document& doc, Hud& hud, Synth& synth, Environment& env, const SpriteAtlas& atlas);
+  // Every reference must outlive the viewer. overlay is the screens' own
+  // (Screens::overlay()): the bar, the end and a refusal are screens like
+  // the others, so the keys and the pads drive them the same way.
+  ReplayViewer(Overlay& overlay, Hud& hud, Synth& synth, Environment& env, const SpriteAtlas& atlas);
   ReplayViewer(const ReplayViewer&) = delete;
   ReplayViewer& operator=(const ReplayViewer&) = delete;
 
@@ -110,7 +113,7 @@ class ReplayViewer {
   Synth& synth_;
   Environment& env_;
   const SpriteAtlas& atlas_;
-  Overlay overlay_;
+  Overlay& overlay_;
   Events events_;
   Sound sound_;
 

@@ -19,9 +19,10 @@ namespace {
 
 // The actions that lead back from a screen, in the order they are looked for:
 // the menu screens' and the results' way to the main menu, the in-run
-// settings' way back to the pause dialog, the pause dialog's resume, the
-// import dialogs' way back to the settings.
-constexpr std::string_view BACK_ACTIONS[] = {"menu", "back-pause", "resume", "import-cancel"};
+// settings' way back to the pause dialog, the pause dialog's resume, the way
+// out of a replay's end or of a file's refusal, the import dialogs' way back
+// to the settings.
+constexpr std::string_view BACK_ACTIONS[] = {"menu", "back-pause", "resume", "replay-leave", "import-cancel"};
 
 }  // namespace
 
@@ -55,7 +56,8 @@ bool Screens::keyDown(std::string_view key, bool shift, bool repeat) {
 bool Screens::navigate(Nav nav) {
   Focus& focus = overlay_.focus();
   if (!focus.showing()) return false;
-  focus.keysInUse();
+  // The first key after pointer use shows the ring where the focus is.
+  const bool revealed = focus.keysInUse();
   const ScreenAction* target = nullptr;
   if (nav == Nav::Activate) {
     target = focus.focused();
@@ -64,7 +66,7 @@ bool Screens::navigate(Nav nav) {
       if ((target = focus.find(act)) != nullptr) break;
     }
   } else {
-    focus.move(nav);
+    if (!revealed) focus.move(nav);
     return true;
   }
   if (target != nullptr) {

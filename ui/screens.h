@@ -61,11 +61,14 @@ class Screens {
   // controls (movement, pause).
   bool keyDown(std::string_view key, bool shift = false, bool repeat = false);
 
-  // Keyboard and gamepad navigation of the screen or dialog on show: moves
-  // the focus (reading order, wrapping), presses the focused action exactly
+  // Keyboard and gamepad navigation of the screen or dialog on show: shows
+  // the focus ring (a move that finds it hidden moves nothing), moves the
+  // focus (Focus::move), presses the focused action exactly
   // as a click on it would (a disabled one does nothing), or presses the
-  // screen's back action ("menu", "back-pause", "resume" or "import-cancel", the first of
-  // them on show; none on the main menu and the level-up dialog). Returns
+  // screen's back action ("menu", "back-pause", "resume", "replay-leave" or
+  // "import-cancel", the first of them on show; none on the main menu and
+  // the level-up dialog). Every screen written into the overlay counts, the
+  // replay viewer's too. Returns
   // whether a screen or dialog was on show to take it; while only the HUD
   // shows it returns false and the run has the input.
   bool navigate(Nav nav);
@@ -74,6 +77,12 @@ class Screens {
   bool showing() const { return overlay_.focus().showing(); }
   // The screen's focus: which action navigate would press.
   const Focus& focus() const { return overlay_.focus(); }
+  // The one overlay layer, for screens drawn outside these parts (the
+  // replay viewer's), which are then navigated like every other.
+  Overlay& overlay() { return overlay_; }
+  // A pointer was pressed anywhere on the page: the focus ring hides until
+  // the next key or pad button.
+  void pointerPressed() { overlay_.focus().pointerInUse(); }
   // A click on the HUD's pause button: calls onPauseButton as it is now.
   void pauseButton() { onPauseButton(); }
   // Replaced by the app controller with its pause request.

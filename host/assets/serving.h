@@ -22,6 +22,10 @@ struct PolicyDirective {
   std::string_view sources;
 };
 
+// The page's content policy compiled into this program by the build step,
+// from the one file the page server reads too (web/content_policy.txt).
+std::span<const PolicyDirective> compiledContentPolicy();
+
 struct AssetResponse {
   int status = 200;
   std::string contentType;

@@ -159,6 +159,10 @@ const FakeElement& FakeDocument::page(std::string_view id) const {
   return el(it == ids_.end() ? NO_ELEMENT : it->second);
 }
 
+void FakeDocument::layOut(std::string_view id, std::vector<LayoutBox> boxes) {
+  if (FakeElement* e = live(byId(id))) e->layout = std::move(boxes);
+}
+
 ElementId FakeDocument::byId(std::string_view id) {
   const auto it = ids_.find(id);
   return it == ids_.end() ? NO_ELEMENT : it->second;
@@ -287,6 +291,14 @@ void FakeDocument::remove(ElementId el) {
   }
   e->detached = true;
   e->released = true;
+}
+
+int FakeDocument::actionBoxes(ElementId root, std::span<LayoutBox> boxes) {
+  const FakeElement* r = live(root);
+  if (r == nullptr) return 0;
+  const std::size_t n = std::min(boxes.size(), r->layout.size());
+  std::copy_n(r->layout.begin(), n, boxes.begin());
+  return static_cast<int>(n);
 }
 
 void FakeDocument::markAction(ElementId root, int index, std::string_view cls, bool takeFocus) {

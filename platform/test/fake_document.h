@@ -38,6 +38,9 @@ struct FakeElement {
   int markedAction = -1;
   std::string markClass;
   bool markFocus = false;
+  // What actionBoxes answers for this element as root (layOut); none:
+  // nothing is laid out.
+  std::vector<LayoutBox> layout;
 
   bool hasClass(std::string_view cls) const;
   std::string styleOf(std::string_view property) const;  // "" when never set
@@ -72,6 +75,8 @@ class FakeDocument final : public Document {
   // Records the mark on root (markedAction, markClass, markFocus); the
   // markup is left as written.
   void markAction(ElementId root, int index, std::string_view cls, bool takeFocus) override;
+  // Copies root's layout (as many boxes as fit).
+  int actionBoxes(ElementId root, std::span<LayoutBox> boxes) override;
 
   // --- For tests ------------------------------------------------------------
 
@@ -80,6 +85,9 @@ class FakeDocument final : public Document {
   const FakeElement& el(ElementId id) const;
   // The page element with this id attribute.
   const FakeElement& page(std::string_view id) const;
+  // Lays the data-act elements inside that page element out in boxes, one
+  // per element in document order, as a browser would show them.
+  void layOut(std::string_view id, std::vector<LayoutBox> boxes);
   // Every call that changed something (or tried to), handles 0 and released
   // ones included.
   int mutations = 0;

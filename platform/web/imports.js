@@ -22,6 +22,8 @@ mergeInto(LibraryManager.library, {
   orvjs_doc_remove: function (el) { Module.orv.remove(el); },
   orvjs_doc_find_action: function (root, p, n) { return Module.orv.findAction(root, p, n); },
   orvjs_doc_mark_action: function (root, i, p, n, f) { Module.orv.markAction(root, i, p, n, f); },
+  // dst: the caller's doubles in WebAssembly memory, written here.
+  orvjs_doc_action_boxes: function (root, dst, cap) { return Module.orv.actionBoxes(root, dst, cap); },
 
   orvjs_storage_read: function (kp, kn) { return Module.orv.storageRead(kp, kn); },
   orvjs_storage_write: function (kp, kn, vp, vn) { return Module.orv.storageWrite(kp, kn, vp, vn); },

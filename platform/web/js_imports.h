@@ -61,6 +61,10 @@ int orvjs_doc_find_action(int root, const char* act, int actLen);
 // Marks the index-th data-act element inside root with class cls (and, with
 // takeFocus non-zero, gives it the input focus); unmarks the others.
 void orvjs_doc_mark_action(int root, int index, const char* cls, int clsLen, int takeFocus);
+// Writes x, y, width and height of each data-act element inside root (at
+// most cap of them, in document order) as doubles into dst, the caller's;
+// returns how many elements it wrote.
+int orvjs_doc_action_boxes(int root, double* dst, int cap);
 
 // --- Storage -------------------------------------------------------------------
 

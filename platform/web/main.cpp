@@ -140,8 +140,8 @@ EMSCRIPTEN_KEEPALIVE void orv_visibility_hidden() {
   app->graphics.flush();
 }
 
-EMSCRIPTEN_KEEPALIVE void orv_first_pointer_press() {
-  app->frontEnd->firstPointerPress();
+EMSCRIPTEN_KEEPALIVE void orv_pointer_press() {
+  app->frontEnd->pointerPress();
   app->graphics.flush();
 }
 

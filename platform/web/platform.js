@@ -479,6 +479,25 @@ class WebPlatform {
     el.scrollIntoView({ block: 'nearest' });
   }
 
+  // Writes x, y, width, height of each data-act element inside root, in
+  // document order and at most cap of them, as doubles at dst (the module's
+  // memory, the caller's); returns how many.
+  actionBoxes(root, dst, cap) {
+    const rootEl = this.elements[root];
+    if (!rootEl) return 0;
+    const actions = rootEl.querySelectorAll('[data-act]');
+    const n = Math.min(cap, actions.length);
+    const f = this.mod.HEAPF64;
+    for (let i = 0, at = dst >> 3; i < n; i++, at += 4) {
+      const r = actions[i].getBoundingClientRect();
+      f[at] = r.x;
+      f[at + 1] = r.y;
+      f[at + 2] = r.width;
+      f[at + 3] = r.height;
+    }
+    return n;
+  }
+
   // --- Storage: every failure is caught and reported as "nothing" ---------------
 
   storageRead(kp, kl) {
@@ -678,7 +697,7 @@ class WebPlatform {
     // not the browser says so by a visibility change first.
     window.addEventListener('pagehide', () => m._orv_visibility_hidden());
     // Capture phase, so it runs before any other handler of the same press.
-    window.addEventListener('pointerdown', () => m._orv_first_pointer_press(), { capture: true, once: true });
+    window.addEventListener('pointerdown', () => m._orv_pointer_press(), { capture: true });
     document.addEventListener('fullscreenchange', () => m._orv_fullscreen_change(document.fullscreenElement ? 1 : 0));
 
     canvas.addEventListener('pointerdown', (e) => {

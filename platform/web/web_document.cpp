@@ -48,4 +48,11 @@ void WebDocument::markAction(ElementId root, int index, std::string_view cls, bo
   orvjs_doc_mark_action(root, index, cls.data(), len(cls), takeFocus ? 1 : 0);
 }
 
+static_assert(sizeof(LayoutBox) == 4 * sizeof(double), "the page writes a box as four doubles");
+
+int WebDocument::actionBoxes(ElementId root, std::span<LayoutBox> boxes) {
+  if (boxes.empty()) return 0;
+  return orvjs_doc_action_boxes(root, &boxes[0].x, static_cast<int>(boxes.size()));
+}
+
 }  // namespace orvalith::web

@@ -275,7 +275,7 @@ TEST(AppController, ARememberedFullscreenIsEnteredAtThePlayersFirstPress) {
     if (byKey) {
       EXPECT_FALSE(a.app->keyDown("a", false));
     } else {
-      a.app->firstPointerPress();
+      a.app->pointerPress();
     }
     EXPECT_EQ(a.env.fullscreenRequests, std::vector<bool>{true});
     // Refused (no change came): the next key press asks again; once the
@@ -285,13 +285,13 @@ TEST(AppController, ARememberedFullscreenIsEnteredAtThePlayersFirstPress) {
     a.env.isFullscreen = true;
     a.app->fullscreenChanged(true);
     a.app->keyDown("w", false);
-    a.app->firstPointerPress();
+    a.app->pointerPress();
     EXPECT_EQ(a.env.fullscreenRequests.size(), 2u);
     EXPECT_TRUE(a.app->save().fullscreen);
   }
 
   App off;
-  off.app->firstPointerPress();
+  off.app->pointerPress();
   off.app->keyDown("a", false);
   EXPECT_TRUE(off.env.fullscreenRequests.empty());
 }

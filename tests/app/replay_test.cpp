@@ -254,19 +254,20 @@ TEST(Replays, AnOpenedFileIsWatchedOrRefusedWithItsReasonAndNothingChanged) {
   };
   const Case cases[] = {
       {"truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)),
-       "This file is not an orvalith replay, or it is damaged"},
+       "This replay is damaged or incomplete, so it cannot be played."},
+      {"its first five bytes", std::vector<std::uint8_t>(good.begin(), good.begin() + 5),
+       "This replay is damaged or incomplete, so it cannot be played."},
       {"another version", otherVersion,
-       "This replay was recorded by another version of orvalith (replay format 9; this one plays format 1)."},
-      {"a byte after its end", longer, "This file is not an orvalith replay, or it is damaged"},
-      {"garbage", std::vector<std::uint8_t>(garbage.begin(), garbage.end()),
-       "This file is not an orvalith replay, or it is damaged"},
+       "This replay was recorded by another version of orvalith, and this version cannot play it."},
+      {"a byte after its end", longer, "This replay is damaged or incomplete, so it cannot be played."},
+      {"garbage", std::vector<std::uint8_t>(garbage.begin(), garbage.end()), "This file is not an orvalith replay."},
   };
   for (const Case& c : cases) {
     a.app->fileOpened(c.bytes);
     EXPECT_FALSE(a.app->watchingReplay()) << c.name;
     ASSERT_EQ(a.uiClass(), "modal") << c.name;
     EXPECT_EQ(a.ui().one(".replay-refused h2").textContent(), "Can't watch that") << c.name;
-    EXPECT_EQ(a.ui().one(".replay-refused p").textContent().rfind(c.reason, 0), 0u) << c.name;
+    EXPECT_EQ(a.ui().one(".replay-refused p").textContent(), c.reason) << c.name;
     a.click("replay-leave");
     EXPECT_EQ(a.doc.page("ui").html, menu) << c.name;
   }
@@ -274,6 +275,16 @@ TEST(Replays, AnOpenedFileIsWatchedOrRefusedWithItsReasonAndNothingChanged) {
   EXPECT_EQ(a.ui().one(".replay-refused p").textContent(),
             "That file could not be read. A replay is a small .orvr file made with \"Export replay\".");
   a.click("replay-leave");
+  EXPECT_EQ(a.storage.items, stored);
+
+  // The refusal takes the keys as every dialog does: Tab and Enter press its
+  // one button (never a button of the menu behind it), Escape leaves it.
+  for (const std::vector<const char*>& keys :
+       {std::vector<const char*>{"Tab", "Enter"}, std::vector<const char*>{"Escape"}}) {
+    a.app->fileOpened(cases[4].bytes);
+    for (const char* key : keys) EXPECT_TRUE(a.app->keyDown(key, false)) << key;
+    EXPECT_EQ(a.doc.page("ui").html, menu) << keys.front();
+  }
   EXPECT_EQ(a.storage.items, stored);
 
   // "Import replay" opens the picker; the file chosen is watched.

@@ -60,8 +60,11 @@ test('clicks in #ui carry the nearest action, its argument and its disabled flag
   await page.click('#probe-bare');      // no data-arg
   await page.click('#probe-hide');      // the probe hides #ui, uncovering the HUD
   await page.click('#pause-btn');
-  assert.deepEqual(await waitForEvents(page, 6),
-                   ['first', 'click:echo/x/0', 'click:echo/off/1', 'click:bare//0', 'click:hide//0', 'pause']);
+  // Every press anywhere comes first, before what it presses.
+  assert.deepEqual(await waitForEvents(page, 11), [
+    'press', 'press', 'click:echo/x/0', 'press', 'click:echo/off/1', 'press', 'click:bare//0',
+    'press', 'click:hide//0', 'press', 'pause',
+  ]);
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -77,8 +80,8 @@ test('a pointer pressed on the canvas is captured and followed until released', 
   await page.mouse.up();
   await page.mouse.move(360, 230);  // not pressed and no longer captured: still a move over the canvas
   assert.equal(captured, true);
-  assert.deepEqual(await waitForEvents(page, 7), [
-    'first', 'click:hide//0', 'pm:1@300,200', 'pd:1@300,200', 'pm:1@350,220', 'pu:1', 'pm:1@360,230',
+  assert.deepEqual(await waitForEvents(page, 8), [
+    'press', 'click:hide//0', 'pm:1@300,200', 'press', 'pd:1@300,200', 'pm:1@350,220', 'pu:1', 'pm:1@360,230',
   ]);
   assert.deepEqual(problems, []);
   await context.close();

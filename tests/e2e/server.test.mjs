@@ -46,7 +46,7 @@ test('the policy allows compiling WebAssembly and nothing more than the page nee
   assert.equal(CONTENT_POLICY,
                "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; " +
                "img-src 'self' data: blob:; font-src 'self'; " +
-               "connect-src 'self' ipc: http://ipc.localhost https://quorla.com");
+               "connect-src 'self' https://quorla.com");
 });
 
 test('files are served with their types; only the page carries the policy', async () => {

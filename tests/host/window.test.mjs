@@ -1,11 +1,12 @@
 // The desktop program in a real window under a private Xvfb display, seen
 // from outside: its window, its first colour, the menu drawn inside, a
 // setting that survives a restart, the zoom keys, a link to another origin,
-// and fullscreen by F11 (under a window manager). Where to click is taken from the same page laid out by Chromium at
-// the window's size.
+// a refused file's dialog answered by the keys, and fullscreen by F11 (under
+// a window manager). Where to click is taken from the same page laid out by
+// Chromium at the window's size.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
@@ -29,10 +30,17 @@ async function pageLayout() {
     await page.goto(site.url);
     const box = async (selector) => page.locator(selector).first().boundingBox();
     await page.waitForSelector('#ui [data-act="settings"]');
+    await page.evaluate(() => document.fonts.ready);
+    const menu = { logo: await box('#ui .logo'), importReplay: await box('#ui [data-act="import-replay"]') };
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#ui [data-act="import-replay"]')]);
+    await chooser.setFiles({ name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('not a replay') });
+    const refusedOk = await (await page.waitForSelector('#ui .replay-refused [data-act="replay-leave"]')).boundingBox();
+    await page.click('#ui [data-act="replay-leave"]');
     const settings = await box('#ui [data-act="settings"]');
     await page.click('#ui [data-act="settings"]');
     await page.waitForSelector('#ui [data-act="toggle"]');
-    return { settings, toggle: await box('#ui [data-act="toggle"]'), privacy: await box('#ui a[href$="/privacy/"]') };
+    return { ...menu, refusedOk, settings, toggle: await box('#ui [data-act="toggle"]'),
+      privacy: await box('#ui a[href$="/privacy/"]') };
   } finally {
     await browser.close();
     await site.close();
@@ -147,6 +155,50 @@ test('a setting changed by a click is still changed after a restart; zoom keys a
       await host.stop();
     }
   } finally {
+    home.remove();
+  }
+});
+
+test('a refused file\'s dialog takes the keys: Tab shows the ring on OK and Enter presses it; Escape leaves', async () => {
+  const home = makeHome();
+  const file = path.join(home.home, 'notes.txt');
+  writeFileSync(file, 'not a replay');
+  const host = await startHost(display.display, home);
+  const shot = () => screenshot(display.display, host.window);
+  // The menu shows its logo; the refusal (and any other screen) does not.
+  const menuShown = (menu) => difference(menu, shot(), layout.logo) < 10;
+  // The middle of the ring's top edge, 3 px out from OK's top and 3 px thick.
+  const ringAt = { x: Math.round(layout.refusedOk.x + layout.refusedOk.width / 2), y: Math.round(layout.refusedOk.y - 4) };
+  const gold = (p) => Math.abs(p[0] - 243) + Math.abs(p[1] - 200) + Math.abs(p[2] - 107) < 60;
+  try {
+    const menu = await menuDrawn(host);
+    for (const answer of [['Tab', 'Return'], ['Escape']]) {
+      click(display.display, host.window, centre(layout.importReplay));
+      const chooser = await waitFor('the file chooser', () => {
+        try {
+          return x(display.display, 'xdotool', ['search', '--onlyvisible', '--name', '^Select File$']).trim() || null;
+        } catch {
+          return null;  // xdotool exits 1 while nothing matches
+        }
+      }, 20000, 100);
+      x(display.display, 'xdotool', ['windowfocus', '--sync', chooser.split('\n')[0]]);
+      x(display.display, 'xdotool', ['type', '--delay', '20', file]);  // "/" opens the chooser's location field
+      await sleep(300);
+      x(display.display, 'xdotool', ['key', 'Return']);
+      await waitFor('the refusal', () => (menuShown(menu) ? null : true), 20000, 200);
+      await sleep(500);
+      assert.ok(!gold(shot().rgb(ringAt.x, ringAt.y)), 'opened by a click: no ring');
+
+      x(display.display, 'xdotool', ['windowfocus', '--sync', host.window]);
+      x(display.display, 'xdotool', ['key', answer[0]]);
+      if (answer[0] === 'Tab') {
+        await waitFor('the ring on OK', () => (gold(shot().rgb(ringAt.x, ringAt.y)) ? true : null), 10000, 100);
+        x(display.display, 'xdotool', ['key', answer[1]]);
+      }
+      await waitFor(`the menu after ${answer.join(', ')}`, () => (menuShown(menu) ? true : null), 10000, 200);
+    }
+  } finally {
+    await host.stop();
     home.remove();
   }
 });

@@ -22,10 +22,15 @@ OfferList goldAndHeal() {
   return out;
 }
 
+// A keyboard player's screens: the keys are in use from the start, so the
+// ring shows the focus throughout (until a pointer press).
 struct FocusTest : ::testing::Test, UiFixture {
   TestRun test;
 
-  // The marked element of #ui as "act" or "act:arg"; "" when none is.
+  FocusTest() { screens.overlay().focus().keysInUse(); }
+
+  // The element of #ui marked by the ring as "act" or "act:arg"; "" when
+  // none is.
   std::string focused() const {
     const FakeElement& root = doc.page("ui");
     if (root.markClass != "focus") return "<no focus class>";
@@ -109,6 +114,44 @@ TEST_F(FocusTest, TabAndArrowsMoveInReadingOrderAndWrap) {
   EXPECT_TRUE(act.log.empty());
 }
 
+// The arrows follow the screen as laid out: in the main menu's grid Down
+// goes to the action below and Right to the one beside; Up and Down wrap
+// from the edge, Left and Right stop there; Tab keeps the reading order.
+TEST_F(FocusTest, ArrowsMoveToTheNearestActionOnTheScreenAsLaidOut) {
+  screens.showMenu();
+  // The menu at 1280 x 800: Play, Daily, the 2 x 2 grid, then the replay
+  // buttons and Settings in one row.
+  std::vector<LayoutBox> layout = {
+      {398, 364, 484, 62},  {398, 438, 484, 61},  {398, 511, 237, 48}, {645, 511, 237, 48}, {398, 569, 237, 48},
+      {645, 569, 237, 48},  {398, 629, 155, 38},  {563, 629, 155, 38}, {728, 629, 154, 38},
+  };
+  doc.layOut("ui", layout);
+  struct Step {
+    const char* key;
+    const char* to;
+  };
+  const Step steps[] = {
+      {"ArrowDown", "daily"},    {"ArrowDown", "forge"},   {"ArrowRight", "heroes"},  {"ArrowRight", "heroes"},
+      {"ArrowDown", "how"},      {"ArrowLeft", "shop"},    {"ArrowDown", "watch:last"},
+      {"ArrowUp", "shop"},       {"ArrowRight", "how"},    {"ArrowDown", "settings"}, {"ArrowLeft", "import-replay"},
+      {"ArrowDown", "play"},     {"ArrowUp", "import-replay"},                              {"Tab", "settings"},
+      {"Tab", "play"},           {"S-Tab", "settings"},    {"ArrowUp", "how"},        {"ArrowUp", "heroes"},
+      {"ArrowUp", "daily"},
+  };
+  for (const Step& step : steps) {
+    keys({step.key});
+    EXPECT_EQ(focused(), step.to) << step.key;
+  }
+
+  // An action that is not laid out (hidden) is passed over.
+  layout[1] = {};
+  doc.layOut("ui", layout);
+  keys({"ArrowUp"});
+  EXPECT_EQ(focused(), "play");
+  keys({"ArrowDown"});
+  EXPECT_EQ(focused(), "forge");
+}
+
 TEST_F(FocusTest, EnterAndSpacePressTheFocusedActionLikeAClick) {
   screens.showMenu();
   keys({"Tab", "Tab", "Enter"});  // Forge
@@ -184,17 +227,42 @@ TEST_F(FocusTest, AnotherScreenStartsAtItsFirstAction) {
   EXPECT_EQ(focused(), "choose:0");
 }
 
-TEST_F(FocusTest, AClickMovesTheFocusWithoutTakingTheInputFocus) {
+// The ring shows only while keys or a pad are in use: a pointer press hides
+// it, the next key shows it where the focus is (moving nothing), and a click
+// moves the focus without showing it or taking the input focus.
+TEST_F(FocusTest, TheRingShowsOnlyFromAKeyUntilThePointerIsUsed) {
+  const auto model = [&] { return screens.focus().focused()->act + ":" + screens.focus().focused()->arg; };
+  screens.pointerPressed();
   save.gold = 100;
   menus.showForge();
-  EXPECT_FALSE(doc.page("ui").markFocus) << "before any key, a screen's focus is only drawn";
+  EXPECT_EQ(focused(), "");
+  EXPECT_EQ(model(), "menu:");
+  EXPECT_FALSE(doc.page("ui").markFocus);
+  for (const char* key : {"Tab", "ArrowDown"}) {
+    SCOPED_TRACE(key);
+    screens.pointerPressed();
+    EXPECT_EQ(focused(), "");
+    keys({key});
+    EXPECT_EQ(focused(), "menu") << "the first key only shows the ring";
+    EXPECT_TRUE(doc.page("ui").markFocus);
+  }
   keys({"Tab"});
+  EXPECT_EQ(focused(), "buy:power");
+
+  screens.pointerPressed();
   click("[data-arg=speed]");
   EXPECT_EQ(save.forgeLevel("speed"), 1);
-  EXPECT_EQ(focused(), "buy:speed");
+  EXPECT_EQ(focused(), "");
+  EXPECT_EQ(model(), "buy:speed");
   EXPECT_FALSE(doc.page("ui").markFocus);
   keys({"Tab"});
+  EXPECT_EQ(focused(), "buy:speed");
+  keys({"Tab"});
   EXPECT_EQ(focused(), "buy:magnet");
+  // The next screen opens with the ring while the keys are in use.
+  keys({"Escape"});
+  screens.showMenu();
+  EXPECT_EQ(focused(), "play");
 }
 
 TEST_F(FocusTest, KeysWithoutAScreenAndHeldRepeatsAreLeftAlone) {

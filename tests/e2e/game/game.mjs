@@ -7,6 +7,7 @@
 // what it shows (the overlay, the HUD, the canvas pixels) and from the save
 // record in localStorage; the page is never given anything extra to help.
 import assert from 'node:assert/strict';
+import { setTimeout as sleep } from 'node:timers/promises';
 
 import { GAME_DIR, startBrowser, watchedPage } from '../harness.mjs';
 
@@ -74,6 +75,19 @@ export async function reloadGame(page) {
 async function menuShown(page) {
   await page.locator('#ui .screen.menu').waitFor();
   await page.clock.runFor(100);  // a few frames of the backdrop
+}
+
+// Font loads and CSS transitions run on the browser's own clocks, not on
+// the page's fake one: waits in real time until done(probe's answer),
+// failing after 5 s with what was seen last.
+export async function until(page, done, what, probe, arg) {
+  let seen;
+  for (let i = 0; i < 100; i++) {
+    seen = await page.evaluate(probe, arg);
+    if (done(seen)) return seen;
+    await sleep(50);
+  }
+  assert.fail(`${what}: still ${JSON.stringify(seen)} after 5 s`);
 }
 
 export async function storedSave(page) {

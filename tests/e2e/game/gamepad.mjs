@@ -48,22 +48,27 @@ export async function pressPad(page, button) {
   await page.clock.runFor(20);
 }
 
-// Moves the focus with the pad (down or up, whichever way round the screen's
-// actions is shorter) until the action (data-act, and data-arg when given)
-// has it.
+// Moves the focus with the pad's directional buttons until the action
+// (data-act, and data-arg when given) has it: one press towards it at a time,
+// up or down while it lies above or below the focused action, else left or
+// right. When the ring is not shown yet, the first press shows it.
 export async function padTo(page, act, arg) {
-  const { from, to, count } = await page.evaluate(([act, arg]) => {
-    const actions = [...document.querySelectorAll('#ui [data-act]')];
-    return {
-      from: actions.findIndex((el) => el.classList.contains('focus')),
-      to: actions.findIndex((el) => el.dataset.act === act && (arg === null || el.dataset.arg === arg)),
-      count: actions.length,
-    };
-  }, [act, arg ?? null]);
-  if (from < 0 || to < 0) throw new Error(`no focus (${from}) or no action ${act} ${arg ?? ''} (${to})`);
-  const down = (to - from + count) % count;
-  const [button, presses] = down <= count - down ? [BUTTON.down, down] : [BUTTON.up, count - down];
-  for (let i = 0; i < presses; i++) await pressPad(page, button);
-  const selector = `#ui [data-act="${act}"]${arg === undefined ? '' : `[data-arg="${arg}"]`}.focus`;
-  if (await page.locator(selector).count() !== 1) throw new Error(`the pad's focus did not reach ${act} ${arg ?? ''}`);
+  const selector = `#ui [data-act="${act}"]${arg === undefined ? '' : `[data-arg="${arg}"]`}`;
+  for (let presses = 0; presses < 30; presses++) {
+    const way = await page.evaluate((sel) => {
+      const target = document.querySelector(sel);
+      const focused = document.querySelector('#ui .focus');
+      if (!target || !focused) return target ? 'down' : 'missing';
+      if (focused === target) return 'there';
+      const a = focused.getBoundingClientRect();
+      const b = target.getBoundingClientRect();
+      if (b.top >= a.bottom - 1) return 'down';
+      if (b.bottom <= a.top + 1) return 'up';
+      return b.left >= a.right - 1 ? 'right' : 'left';
+    }, selector);
+    if (way === 'there') return;
+    if (way === 'missing') throw new Error(`no action ${act} ${arg ?? ''} on show`);
+    await pressPad(page, BUTTON[way]);
+  }
+  throw new Error(`the pad's focus did not reach ${act} ${arg ?? ''}`);
 }

@@ -16,7 +16,10 @@ test('the menus with the pad: each screen opened and left, a purchase and a hero
   const { context, page, problems } = await openGame(site, {
     save: saveRecord({ gold: 1000 }), initScript: testGamepadScript,
   });
-  // The first action has the focus when the menu opens.
+  // No ring before the pad is used; its first press shows it on the first
+  // action, where the menu opens.
+  assert.equal(await page.locator('#ui .focus').count(), 0);
+  await pressPad(page, BUTTON.down);
   assert.equal(await page.locator('#ui .focus').getAttribute('data-act'), 'play');
 
   for (const [act, title] of [['forge', 'The Forge'], ['heroes', 'Heroes'], ['shop', 'Shop'],

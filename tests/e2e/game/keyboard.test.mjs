@@ -34,7 +34,10 @@ test('a session played with the keyboard alone', async () => {
     viewport: { width: 400, height: 300 },
   });
 
-  // The main menu opens on Play; the ring is the game's own, drawn in gold.
+  // No ring before a key; the first key shows it on Play, where the main
+  // menu opens. The ring is the game's own, drawn in gold.
+  assert.equal(await focused(page), '0 marked');
+  await keys(page, 'Tab');
   assert.equal(await focused(page), 'play');
   assert.deepEqual(await page.locator('#ui .focus').evaluate((el) => {
     const s = getComputedStyle(el);

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, test } from 'node:test';
 
-import { openGame, saveRecord, startGameBrowser } from './game.mjs';
+import { openGame, saveRecord, startGameBrowser, until } from './game.mjs';
 
 let site;
 before(async () => { site = await startGameBrowser(); });
@@ -14,18 +14,6 @@ after(() => site?.close());
 
 const style = (page, selector, property) => page.locator(selector).first().evaluate(
   (el, p) => getComputedStyle(el).getPropertyValue(p), property);
-
-// Font loads and CSS transitions run on the browser's own clocks, not on
-// the page's fake one: wait for them in real time.
-async function until(page, done, what, probe) {
-  let seen;
-  for (let i = 0; i < 100; i++) {
-    seen = await page.evaluate(probe);
-    if (done(seen)) return;
-    await sleep(50);
-  }
-  assert.fail(`${what}: still ${JSON.stringify(seen)} after 5 s`);
-}
 
 test('both Fredoka faces load as WOFF2 from the page\'s origin, with no console error or policy violation', async () => {
   const { context, page, problems, requests } = await openGame(site);

@@ -133,7 +133,8 @@ test('a played run, its exported replay, the simulator and the viewer agree; a d
     window.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, cancelable: true }));
   }, [...bytes.subarray(0, bytes.length >> 1)]);
   await page.locator('#ui .replay-refused').waitFor();
-  assert.match(await text(page, '#ui .replay-refused p:first-of-type'), /^This file is not an orvalith replay, or it is damaged/);
+  assert.equal(await text(page, '#ui .replay-refused p:first-of-type'),
+               'This replay is damaged or incomplete, so it cannot be played.');
   await page.click('#ui .replay-refused [data-act="replay-leave"]');
   await page.locator('#ui .screen.menu').waitFor();
   assert.equal(await page.evaluate(() => JSON.stringify(localStorage)), stored);

@@ -110,7 +110,7 @@ class ProbeFrontEnd final : public FrontEnd {
   }
   void pauseButton() override { note("pause"); }
   void visibilityHidden() override { note("hidden"); }
-  void firstPointerPress() override { note("first"); }
+  void pointerPress() override { note("press"); }
   void fullscreenChanged(bool on) override { note(on ? "fullscreen:on" : "fullscreen:off"); }
 
  private:
