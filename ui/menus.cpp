@@ -65,7 +65,8 @@ void Menus::showMenu() {
   const HeroRow& hero = heroById(save_.hero);
 
   Html h;
-  h.raw("<div class=\"screen menu\"><div class=\"topbar\">").raw(brand()).raw(goldPill()).raw("</div>");
+  h.raw(unfinished_ ? "<div class=\"screen menu resuming\"><div class=\"topbar\">"
+                    : "<div class=\"screen menu\"><div class=\"topbar\">").raw(brand()).raw(goldPill()).raw("</div>");
   h.raw("<div class=\"menu-main\"><h1 class=\"logo\">orvalith</h1>");
   h.raw("<p class=\"tag\">Forge your blades. Survive the horde.</p>");
   h.raw("<div class=\"hero-stage\"><img class=\"hero-big\" src=\"")

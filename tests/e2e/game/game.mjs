@@ -7,11 +7,30 @@
 // what it shows (the overlay, the HUD, the canvas pixels) and from the save
 // record in localStorage; the page is never given anything extra to help.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { GAME_DIR, startBrowser, watchedPage } from '../harness.mjs';
 
 export const SAVE_KEY = 'orvalith.save.v1';
+
+const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
+const SIM = path.join(ROOT, 'build/tools/sim_cli/orvalith-sim');
+
+// The native simulator's summary of a replay file (its last line, parsed).
+export function simulateReplay(file) {
+  return JSON.parse(execFileSync(SIM, ['--replay', file], { encoding: 'utf8' }).trim().split('\n').at(-1));
+}
+
+// A temporary folder for the files a test downloads; remove() deletes it.
+export function downloadFolder(name) {
+  const dir = mkdtempSync(path.join(tmpdir(), `orvalith-${name}-`));
+  return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };
+}
 
 // A fixed instant, so the daily key is known ("2030-01-02").
 export const NOW = Date.parse('2030-01-02T10:00:00Z');

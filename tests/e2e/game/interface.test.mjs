@@ -106,18 +106,23 @@ test('in the main menu\'s grid the arrows move to the nearest action that way; T
   await context.close();
 });
 
-test('the main menu fits 1280 x 800 and a 390 x 844 phone without scrolling', async () => {
-  for (const [width, height, touch] of [[1280, 800, false], [390, 844, true]]) {
+test('the main menu fits 1280 x 800 and a 390 x 844 phone without scrolling, also offering a run to resume', async () => {
+  // What the menu shows of a run kept unfinished by a reload.
+  const unfinished = JSON.stringify({ owner: 'another page', hero: 'kael', t: 125, level: 7, kills: 300, replay: '' });
+  for (const [width, height, touch, resuming] of [[1280, 800, false, false], [390, 844, true, false],
+    [1280, 800, false, true], [390, 844, true, true]]) {
     const context = await site.newContext({ viewport: { width, height }, hasTouch: touch, isMobile: touch });
     const page = await context.newPage();
+    if (resuming) await page.addInitScript((item) => localStorage.setItem('orvalith.run.unfinished', item), unfinished);
     await page.goto(site.url);
     await page.locator('#ui .screen.menu').waitFor();
+    assert.equal(await page.locator('#ui [data-act="resume-run"]').count(), resuming ? 1 : 0);
     await fontsLoaded(page);
     const sizes = await page.evaluate(() => {
       const ui = document.getElementById('ui');
       return { content: ui.scrollHeight, window: ui.clientHeight, page: document.scrollingElement.scrollHeight };
     });
-    assert.deepEqual(sizes, { content: height, window: height, page: height }, `${width} x ${height}`);
+    assert.deepEqual(sizes, { content: height, window: height, page: height }, `${width} x ${height} ${resuming}`);
     await context.close();
   }
 });

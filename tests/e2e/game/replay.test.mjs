@@ -5,27 +5,21 @@
 // agree on the fingerprint, kills, level and gold; a damaged file dropped on
 // the window is refused with its reason and changes nothing.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
-import { hud, openGame, runUntilVisible, startGameBrowser, text } from './game.mjs';
-
-const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
-const SIM = path.join(ROOT, 'build/tools/sim_cli/orvalith-sim');
+import { downloadFolder, hud, openGame, runUntilVisible, simulateReplay, startGameBrowser, text } from './game.mjs';
 
 let site;
-let dir;
+let downloads;
 before(async () => {
   site = await startGameBrowser();
-  dir = mkdtempSync(path.join(tmpdir(), 'orvalith-replay-'));
+  downloads = downloadFolder('replay');
 });
 after(async () => {
   await site?.close();
-  if (dir) rmSync(dir, { recursive: true, force: true });
+  downloads?.remove();
 });
 
 const count = (shown) => Number(shown.replace(/,/g, ''));
@@ -92,11 +86,11 @@ test('a played run, its exported replay, the simulator and the viewer agree; a d
     page.click('#ui .results [data-act="export-replay"]'),
   ]);
   assert.equal(download.suggestedFilename(), 'orvalith-2030-01-02-kael.orvr');
-  const file = path.join(dir, download.suggestedFilename());
+  const file = path.join(downloads.dir, download.suggestedFilename());
   await download.saveAs(file);
 
   // The native simulator, headless.
-  const summary = JSON.parse(execFileSync(SIM, ['--replay', file], { encoding: 'utf8' }).trim().split('\n').at(-1));
+  const summary = simulateReplay(file);
   assert.deepEqual(
     { fingerprint: summary.fingerprint, kills: summary.kills, level: summary.level, gold: summary.gold },
     played);

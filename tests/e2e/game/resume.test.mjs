@@ -3,27 +3,20 @@
 // kills and level, goes on, and its exported replay verifies with the native
 // simulator.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
-import { hud, openGame, playFor, saveRecord, startGameBrowser, text } from './game.mjs';
-
-const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
-const SIM = path.join(ROOT, 'build/tools/sim_cli/orvalith-sim');
+import { downloadFolder, hud, openGame, playFor, saveRecord, simulateReplay, startGameBrowser, text } from './game.mjs';
 
 let site;
-let dir;
+let downloads;
 before(async () => {
   site = await startGameBrowser();
-  dir = mkdtempSync(path.join(tmpdir(), 'orvalith-resume-'));
+  downloads = downloadFolder('resume');
 });
 after(async () => {
   await site?.close();
-  if (dir) rmSync(dir, { recursive: true, force: true });
+  downloads?.remove();
 });
 
 test('a run reloaded mid-way resumes where it was and its replay verifies', async () => {
@@ -59,9 +52,9 @@ test('a run reloaded mid-way resumes where it was and its replay verifies', asyn
     page.waitForEvent('download'),
     page.click('#ui .results [data-act="export-replay"]'),
   ]);
-  const file = path.join(dir, download.suggestedFilename());
+  const file = path.join(downloads.dir, download.suggestedFilename());
   await download.saveAs(file);
-  const summary = JSON.parse(execFileSync(SIM, ['--replay', file], { encoding: 'utf8' }).trim().split('\n').at(-1));
+  const summary = simulateReplay(file);
   assert.equal(summary.verified, true);
   assert.equal(summary.fingerprint, fingerprint);
   assert.ok(summary.t > 25, `the replay holds the whole run: ${summary.t} s`);
