@@ -1,7 +1,7 @@
 // A private X display (Xvfb) and the desktop program in it, read from
 // outside the way a person would see it: window properties through xdotool,
 // xwininfo and xprop, pixels through ImageMagick's import. Shared by the
-// real-window test and the start-up benchmark.
+// real-window tests and the start-up benchmark.
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -137,6 +137,21 @@ export async function startHost(display, home) {
       }
     },
   };
+}
+
+// Waits until the main menu is drawn: the window is no longer one flat
+// colour, and its buttons have had a moment to settle. Returns its look.
+export async function menuDrawn(display, host) {
+  await waitFor('the main menu', () => (colourCount(screenshot(display, host.window)) > 40 ? true : null), 60000, 200);
+  await sleep(1500);
+  return screenshot(display, host.window);
+}
+
+// Clicks at a point and waits until the box looks different from before.
+export async function clickAndWait(display, host, at, box, what) {
+  const before = screenshot(display, host.window);
+  click(display, host.window, at);
+  await waitFor(what, () => (difference(before, screenshot(display, host.window), box) > 8 ? true : null), 20000, 200);
 }
 
 export function geometry(display, window) {

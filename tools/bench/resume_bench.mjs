@@ -218,7 +218,8 @@ async function main() {
   const browser = await launchChromium();
   const site = await startServer({ root: args.dist, port: 0 });
   try {
-    console.log(`browser: Chromium ${browser.version()}, headless, ${VIEWPORT.width}x${VIEWPORT.height} CSS px, ratio 1`);
+    console.log(`browser: Chromium ${browser.version()}, headless, ${VIEWPORT.width}x${VIEWPORT.height} CSS px, ` +
+                'ratio 1');
     console.log(`runs: orvalith-sim ${RUN_ARGS.join(' ')} --max-seconds T --record FILE --unfinished`);
     const files = [];
     for (const minutes of args.minutes) {

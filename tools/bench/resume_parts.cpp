@@ -148,7 +148,9 @@ bool restore(Storage& storage) {
 // Every item of the frame stream, as the player reads it; with a recorder,
 // each handed on as the player's echo does. Returns the frames read.
 std::uint64_t readStream(const Replay& replay, ReplayRecorder* echo) {
-  ReplayStreamReader reader(std::span<const std::uint8_t>(replay.bytes).subspan(replay.streamOffset, replay.streamBytes));
+  const std::span<const std::uint8_t> stream =
+      std::span<const std::uint8_t>(replay.bytes).subspan(replay.streamOffset, replay.streamBytes);
+  ReplayStreamReader reader(stream);
   using Kind = ReplayStreamReader::Item::Kind;
   std::uint64_t frames = 0;
   for (ReplayStreamReader::Item item = reader.next();; item = reader.next()) {
