@@ -7,15 +7,11 @@
 // window's size.
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { launchChromium } from '../../tools/browser.mjs';
-import { startServer } from '../../tools/serve.mjs';
-import { HOST_BINARY, click, clickAndWait, difference, makeHome, menuDrawn, screenshot, sleep, startHost, startXvfb,
-  waitFor, x } from './xvfb.mjs';
+import { HOST_BINARY, click, clickAndWait, difference, inChromium, makeHome, menuDrawn, screenshot, sleep, startHost,
+  startXvfb, waitFor, x } from './xvfb.mjs';
 
-const DIST = path.resolve(path.dirname(HOST_BINARY), '../dist');
 const UNFINISHED_KEY = 'orvalith.run.unfinished';
 // Long enough for the game to keep the run (every five seconds of play) and
 // for the kept item to reach the disk before the kill.
@@ -27,13 +23,9 @@ let layout;
 // Boxes at 1280 x 800: the main menu as a first start shows it, the same
 // menu with a run kept unfinished (any such item makes the menu offer it),
 // the HUD's pause button and the pause dialog.
-async function pageLayout() {
-  const site = await startServer({ root: DIST, port: 0 });
-  const browser = await launchChromium();
-  try {
-    const box = async (page, selector) => page.locator(selector).first().boundingBox();
-    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-    await page.goto(site.url);
+function pageLayout() {
+  return inChromium(async (page, browser, url) => {
+    const box = async (p, selector) => p.locator(selector).first().boundingBox();
     await page.waitForSelector('#ui [data-act="play"]');
     const firstPlay = await box(page, '#ui [data-act="play"]');
     await page.click('#ui [data-act="play"]');
@@ -44,17 +36,14 @@ async function pageLayout() {
     const dialog = { resume: await box(page, '#ui [data-act="resume"]'),
       settings: await box(page, '#ui [data-act="pause-settings"]') };
 
-    const kept = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    const kept = await browser.newPage({ viewport: page.viewportSize() });
     await kept.addInitScript(([key, item]) => localStorage.setItem(key, item), [UNFINISHED_KEY,
       JSON.stringify({ owner: 'layout', hero: 'kael', t: 5, level: 1, kills: 0, replay: 'AAAA' })]);
-    await kept.goto(site.url);
+    await kept.goto(url);
     await kept.waitForSelector('#ui [data-act="resume-run"]');
     return { firstPlay, pauseButton, dialog, resumeRun: await box(kept, '#ui [data-act="resume-run"]'),
       play: await box(kept, '#ui [data-act="play"]') };
-  } finally {
-    await browser.close();
-    await site.close();
-  }
+  });
 }
 
 const centre = (b) => ({ x: b.x + b.width / 2, y: b.y + b.height / 2 });

@@ -44,6 +44,7 @@ import { fileURLToPath } from 'node:url';
 
 import { launchChromium } from '../browser.mjs';
 import { startServer } from '../serve.mjs';
+import { startTrace } from './trace.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const KEY = 'orvalith.run.unfinished';
@@ -146,22 +147,6 @@ function instrumentPage({ key, item }) {
   }).observe(document, { childList: true, subtree: true });
 }
 
-async function startTrace(context, page) {
-  const cdp = await context.newCDPSession(page);
-  const events = [];
-  cdp.on('Tracing.dataCollected', (e) => events.push(...e.value));
-  await cdp.send('Tracing.start', {
-    transferMode: 'ReportEvents', traceConfig: { includedCategories: ['devtools.timeline', 'toplevel'] },
-  });
-  return async () => {
-    const done = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
-    await cdp.send('Tracing.end');
-    await done;
-    await cdp.detach();
-    return events;
-  };
-}
-
 // One restore in a fresh context: the page's marks, the traced timer task's
 // wall and thread time, and the item as the game wrote it back.
 async function restoreOnce(browser, url, item, traced) {
@@ -175,7 +160,7 @@ async function restoreOnce(browser, url, item, traced) {
     await page.goto(url);
     const offer = page.locator('#ui [data-act="resume-run"]');
     await offer.waitFor({ timeout: 60000 });
-    const stop = traced ? await startTrace(context, page) : null;
+    const stop = traced ? await startTrace(context, page, ['devtools.timeline', 'toplevel']) : null;
     await offer.click();
     await page.waitForFunction(() => window.__orvResume.frameAt !== undefined, null, { timeout: 120000, polling: 50 });
     const events = stop ? await stop() : null;
