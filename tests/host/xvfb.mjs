@@ -1,16 +1,21 @@
 // A private X display (Xvfb) and the desktop program in it, read from
 // outside the way a person would see it: window properties through xdotool,
 // xwininfo and xprop, pixels through ImageMagick's import. Shared by the
-// real-window test and the start-up benchmark.
+// real-window tests and the start-up benchmark.
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { launchChromium } from '../../tools/browser.mjs';
+import { startServer } from '../../tools/serve.mjs';
+
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const HOST_BINARY = process.env.ORVALITH_HOST ?? path.join(ROOT, 'build-host/orvalith');
 export const SCREEN = { width: 1920, height: 1080 };
+// The page the program was built around.
+const DIST = path.resolve(path.dirname(HOST_BINARY), '../dist');
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -137,6 +142,38 @@ export async function startHost(display, home) {
       }
     },
   };
+}
+
+// The page the program serves, laid out by Chromium at the window's size
+// (1280 x 800), for where to click and which boxes to compare: fn(page,
+// browser, url) reads what it needs from a first page at that size; the
+// browser and the server end after it.
+export async function inChromium(fn) {
+  const site = await startServer({ root: DIST, port: 0 });
+  const browser = await launchChromium();
+  try {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    await page.goto(site.url);
+    return await fn(page, browser, site.url);
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+}
+
+// Waits until the main menu is drawn: the window is no longer one flat
+// colour, and its buttons have had a moment to settle. Returns its look.
+export async function menuDrawn(display, host) {
+  await waitFor('the main menu', () => (colourCount(screenshot(display, host.window)) > 40 ? true : null), 60000, 200);
+  await sleep(1500);
+  return screenshot(display, host.window);
+}
+
+// Clicks at a point and waits until the box looks different from before.
+export async function clickAndWait(display, host, at, box, what) {
+  const before = screenshot(display, host.window);
+  click(display, host.window, at);
+  await waitFor(what, () => (difference(before, screenshot(display, host.window), box) > 8 ? true : null), 20000, 200);
 }
 
 export function geometry(display, window) {

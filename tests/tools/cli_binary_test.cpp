@@ -145,7 +145,7 @@ TEST(SimBinary, HelpPrintsTheUsageAndSucceeds) {
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(o.out.rfind("usage: orvalith-sim", 0), 0u);
   for (const char* option : {"--seed", "--daily", "--hero", "--forge", "--settings", "--dt", "--max-seconds", "--bot",
-                             "--god", "--events", "--replay", "--record"}) {
+                             "--god", "--events", "--replay", "--record", "--unfinished"}) {
     EXPECT_NE(o.out.find(option), std::string::npos) << option;
   }
 }
@@ -182,13 +182,19 @@ std::string summaryOf(const std::string& out) {
 }
 
 TEST(SimBinary, ARecordedRunReplaysToTheSameSummaryVerified) {
-  const std::vector<std::vector<std::string>> cases = {
-      // Cut by the clock: given up then, a finished run.
-      {"--seed", "5", "--hero", "lyra", "--bot", "kite", "--max-seconds", "90", "--events"},
-      // A daily run that ends by itself, with Forge levels, at 144 frames a second.
-      {"--daily", "2026-03-15", "--bot", "idle", "--forge", "health=2,revive=1", "--dt", "0.0069444"},
+  struct Case {
+    std::vector<std::string> args;
+    bool over;
   };
-  for (const auto& args : cases) {
+  const std::vector<Case> cases = {
+      // Cut by the clock: given up then, a finished run.
+      {{"--seed", "5", "--hero", "lyra", "--bot", "kite", "--max-seconds", "90", "--events"}, true},
+      // A daily run that ends by itself, with Forge levels, at 144 frames a second.
+      {{"--daily", "2026-03-15", "--bot", "idle", "--forge", "health=2,revive=1", "--dt", "0.0069444"}, true},
+      // Cut by the clock and kept as a run still being played.
+      {{"--seed", "5", "--bot", "kite", "--max-seconds", "20", "--unfinished"}, false},
+  };
+  for (const auto& [args, over] : cases) {
     SCOPED_TRACE(joined(args));
     TempFile file;
     std::vector<std::string> recordArgs = args;
@@ -196,7 +202,7 @@ TEST(SimBinary, ARecordedRunReplaysToTheSameSummaryVerified) {
     const Outcome recorded = runSim(recordArgs);
     ASSERT_EQ(recorded.status, 0) << recorded.err;
     EXPECT_EQ(recorded.err, "");
-    EXPECT_NE(recorded.out.find("\"over\":true"), std::string::npos) << recorded.out;
+    EXPECT_NE(recorded.out.find(over ? "\"over\":true" : "\"over\":false"), std::string::npos) << recorded.out;
 
     const Outcome replayed = runSim({"--replay", file.path()});
     EXPECT_EQ(replayed.status, 0) << replayed.err;

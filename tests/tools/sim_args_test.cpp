@@ -99,7 +99,9 @@ TEST(SimArgs, WellFormedOptions) {
        [](const SimOptions& o) {
          EXPECT_EQ(o.record, "run.orvr");
          EXPECT_DOUBLE_EQ(o.maxSeconds, MAX_RECORDED_SECONDS);
+         EXPECT_FALSE(o.unfinished);
        }},
+      {{"--unfinished", "--record", "run.orvr"}, [](const SimOptions& o) { EXPECT_TRUE(o.unfinished); }},
       // Help wins over whatever follows it.
       {{"--help", "--bogus"}, [](const SimOptions& o) { EXPECT_TRUE(o.help); }},
       {{"-h"}, [](const SimOptions& o) { EXPECT_TRUE(o.help); }},
@@ -175,6 +177,7 @@ TEST(SimArgs, MalformedArgumentsNameTheProblemOnOneLine) {
       {{"--dt", "0.0009", "--record", "run.orvr"}, "--record"},
       {{"--record", "run.orvr", "--max-seconds", "3600"}, "--max-seconds goes up to 3599 with it, got 3600"},
       {{"--replay", "a.orvr", "--record", "b.orvr"}, "takes no other option"},
+      {{"--unfinished", "--max-seconds", "60"}, "--unfinished: goes with --record"},
       {{"--bot", "genius"}, "genius"},
       {{"--bogus"}, "--bogus"},
       {{"--bogus", "1"}, "--bogus"},

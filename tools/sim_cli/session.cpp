@@ -57,7 +57,7 @@ void Session::play() {
     if (recorder_) recordFrame(m);
     answerLevelUps();
   }
-  if (recorder_ && !run_.over) {
+  if (recorder_ && !run_.over && !options_.unfinished) {
     recorder_->event(ReplayEvent{ReplayEventKind::Quit});
     run_.finish(false);
   }

@@ -169,7 +169,7 @@ std::string applyValue(std::string_view name, std::string_view value, SimOptions
 // A recorded run is one the game could have played, whichever order the
 // options came in.
 std::string checkRecordable(const SimOptions& o) {
-  if (o.record.empty()) return {};
+  if (o.record.empty()) return o.unfinished ? "--unfinished: goes with --record" : std::string();
   if (o.dt < MIN_FRAME_STEP) {
     return "--record: the game's frame loop never steps by less than " + written(MIN_FRAME_STEP) + " s, got --dt " +
            written(o.dt);
@@ -189,7 +189,9 @@ std::string checkStepCount(const SimOptions& o) {
          written(o.maxSeconds / MAX_STEPS) + ")";
 }
 
-bool isFlag(std::string_view name) { return name == "--god" || name == "--events" || name == "--help" || name == "-h"; }
+bool isFlag(std::string_view name) {
+  return name == "--god" || name == "--events" || name == "--unfinished" || name == "--help" || name == "-h";
+}
 
 bool takesValue(std::string_view name) {
   for (std::string_view known :
@@ -228,6 +230,7 @@ ParsedArgs parseArgs(const std::vector<std::string_view>& args) {
       }
       if (name == "--god") o.god = true;
       if (name == "--events") o.events = true;
+      if (name == "--unfinished") o.unfinished = true;
       if (name == "--help" || name == "-h") {
         o.help = true;
         return out;
@@ -316,6 +319,10 @@ std::string usageText() {
          "                        is given up then; --dt is at least " +
          written(MIN_FRAME_STEP) +
          "\n"
+         "  --unfinished          with --record: a run cut by --max-seconds is not\n"
+         "                        given up but recorded as the game keeps a run still\n"
+         "                        being played (the recording so far, its digest the\n"
+         "                        run's state at the cut), as a reload finds it\n"
          "  --help                print this text\n"
          "\n"
          "The summary holds hero, seed, daily, won, over, t, kills, level, gold, xp,\n"

@@ -47,6 +47,10 @@ struct SimOptions {
   // A file to write the replay of the bot's run to; empty for none. With it,
   // dt is at least MIN_FRAME_STEP and maxSeconds at most MAX_RECORDED_SECONDS.
   std::string record;
+  // With record: a run the clock cuts is recorded as the game keeps a run
+  // still being played (its recording so far, the run's state now as its
+  // digest), not given up.
+  bool unfinished = false;
 };
 
 struct ParsedArgs {

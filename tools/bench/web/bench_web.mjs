@@ -58,6 +58,7 @@ import { brotliCompressSync, constants as zlib } from 'node:zlib';
 
 import { launchChromium } from '../../browser.mjs';
 import { startServer } from '../../serve.mjs';
+import { startTrace } from '../trace.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 const SCRIPT = 'assets/index-CrsF42AR.js';
@@ -151,20 +152,6 @@ function moduleSize(dist) {
 }
 
 // --- Traces -------------------------------------------------------------------
-
-async function startTrace(context, page, categories) {
-  const cdp = await context.newCDPSession(page);
-  const events = [];
-  cdp.on('Tracing.dataCollected', (e) => events.push(...e.value));
-  await cdp.send('Tracing.start', { transferMode: 'ReportEvents', traceConfig: { includedCategories: categories } });
-  return async () => {
-    const done = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
-    await cdp.send('Tracing.end');
-    await done;
-    await cdp.detach();
-    return events;
-  };
-}
 
 // The complete events of the renderer's main thread (the one that fired the
 // animation frames), in order, outer events before the ones they hold.
