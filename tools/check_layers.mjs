@@ -10,6 +10,8 @@
 //   3  ui/
 //   4  app/                           the app controller, on everything
 //   -  host/                          the desktop program: platform/ and base/
+//   -  board/                         the daily board's server: the run and
+//                                     what replays it, nothing of the interface
 //
 // platform/web/ and platform/test/ are the platform's implementations (the
 // browser's and the native test doubles'): the game reaches them by linking,
@@ -32,6 +34,7 @@ export const LAYERS = {
   ui: { floor: 3, uses: ['render', 'audio', 'progress', 'sim', 'platform', 'base'] },
   app: { floor: 4, uses: ['ui', 'render', 'audio', 'progress', 'sim', 'platform', 'base'] },
   host: { floor: null, uses: ['platform', 'base'] },
+  board: { floor: null, uses: ['sim', 'base'] },
 };
 const IMPLEMENTATIONS = ['platform/web/', 'platform/test/'];
 const EXEMPT = ['tests', 'tools'];
