@@ -10,12 +10,11 @@ namespace orvalith::board {
 
 namespace {
 
-// Why start is not the daily run of day, or empty when it is.
+// Why start is not the daily run of day, or empty when it is. (decodeReplay
+// has checked that a daily replay's seed and hero are its key's.)
 std::string notDaily(const ReplayStart& start, std::string_view day) {
   if (!start.daily) return "the replay is not of a daily run";
   if (start.dailyKey != day) return "the replay is the daily run of " + start.dailyKey + ", not of " + std::string(day);
-  if (start.seed != dailySeed(day)) return "the replay's seed is not the day's";
-  if (start.hero != dailyHero(day).id) return "the replay's hero is not the day's";
   return {};
 }
 

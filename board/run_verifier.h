@@ -26,8 +26,8 @@ struct VerifiedRun {
   double score = 0;  // the daily score of the run
 };
 
-// Checks that bytes are a replay of the daily run of day (a date key: the
-// day's seed and hero, recorded as daily on that day), plays it to its end
+// Checks that bytes are a replay of the daily run of day (recorded as daily
+// on that day; decoding checks that its seed and hero are the day's), plays it to its end
 // and checks that the run ended there with the digest the replay recorded.
 // Returns the refusal when any of that fails; out is set otherwise.
 std::optional<Refusal> verifyDailyRun(std::span<const std::uint8_t> bytes, std::string_view day, VerifiedRun& out);

@@ -37,13 +37,15 @@ std::string TicketSigner::sign(const Ticket& ticket) const {
 
 TicketFault TicketSigner::check(std::string_view text, std::int64_t nowMs, Ticket& out) const {
   if (!text.starts_with(PREFIX)) return TicketFault::Unknown;
-  const std::size_t macDot = text.rfind('.');
-  const std::string_view part = text.substr(0, macDot);
-  const std::string_view mac = text.substr(macDot + 1);
-  const std::size_t idDot = part.rfind('.');
-  if (idDot <= PREFIX.size()) return TicketFault::Unknown;
-  const std::string_view issued = part.substr(PREFIX.size(), idDot - PREFIX.size());
-  const std::string_view id = part.substr(idDot + 1);
+  // "<issued>.<id>.<mac>" after the prefix.
+  const std::string_view rest = text.substr(PREFIX.size());
+  const std::size_t idDot = rest.find('.');
+  const std::size_t macDot = idDot == std::string_view::npos ? idDot : rest.find('.', idDot + 1);
+  if (macDot == std::string_view::npos || idDot == 0) return TicketFault::Unknown;
+  const std::string_view issued = rest.substr(0, idDot);
+  const std::string_view id = rest.substr(idDot + 1, macDot - idDot - 1);
+  const std::string_view mac = rest.substr(macDot + 1);
+  const std::string_view part = text.substr(0, PREFIX.size() + macDot);
   if (id.size() != 32 || !lowerHex(id) || mac.size() != 64 || !lowerHex(mac)) return TicketFault::Unknown;
   if (!sameBytes(mac, hexOf(hmacSha256(key_, part)))) return TicketFault::Unknown;
   // Signed by this key, so written by sign(): the issue time reads back.

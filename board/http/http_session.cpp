@@ -19,6 +19,10 @@ namespace http = beast::http;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
+// How long a connection closed before its request was read whole goes on
+// reading the rest.
+constexpr std::chrono::seconds DRAIN_TIME{2};
+
 // The media type alone, in lower case ("application/octet-stream" of
 // "Application/Octet-Stream; x=1").
 std::string mediaTypeOf(std::string_view header) {
@@ -76,6 +80,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       return close();
     }
     keepAlive_ = false;
+    // What the client still sends is read and dropped after the answer, so
+    // that closing with unread bytes does not reset the connection and lose
+    // the answer before the client has read it.
+    drainAfter_ = true;
     if (parser_->is_header_done()) {
       method_ = std::string(parser_->get().method_string());
       std::string_view query;
@@ -202,6 +210,18 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void close() {
     beast::error_code ec;
     stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    if (!drainAfter_) return;
+    drainAfter_ = false;
+    stream_.expires_after(DRAIN_TIME);
+    drain();
+  }
+
+  // Reads and drops bytes until the client closes or DRAIN_TIME passes.
+  void drain() {
+    buffer_.consume(buffer_.size());
+    stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (!ec) self->drain();
+    });
   }
 
   beast::tcp_stream stream_;
@@ -218,6 +238,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   unsigned status_ = 0;
   bool keepAlive_ = false;
   bool head_ = false;
+  bool drainAfter_ = false;
 };
 
 }  // namespace
