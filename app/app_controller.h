@@ -24,8 +24,8 @@
 #include "render/frame_client.h"
 #include "render/frame_loop.h"
 #include "render/sprite_atlas.h"
+#include "replay/replay_recorder.h"
 #include "sim/daily.h"
-#include "sim/replay_recorder.h"
 #include "sim/run.h"
 #include "ui/controls.h"
 #include "ui/pad_input.h"
@@ -105,7 +105,7 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   bool dailyRun() const { return daily_; }
 
   // The replay of the last run whose rewards were banked (a complete replay
-  // file, see sim/replay_format.h), or empty before the first. Replaced when
+  // file, see replay/replay_format.h), or empty before the first. Replaced when
   // the next run is banked; a run left unbanked (back to the menu before its
   // end delay ran out) leaves it as it was.
   std::span<const std::uint8_t> lastReplay() const { return lastReplay_; }

@@ -1,10 +1,9 @@
 #include "board/run_verifier.h"
 
-
+#include "replay/replay_format.h"
+#include "replay/replay_player.h"
 #include "sim/daily.h"
 #include "sim/digest.h"
-#include "sim/replay_format.h"
-#include "sim/replay_player.h"
 
 namespace orvalith::board {
 

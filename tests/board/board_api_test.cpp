@@ -13,7 +13,7 @@
 #include "board/submission.h"
 #include "sim/daily.h"
 #include "sim/digest.h"
-#include "sim/replay_recorder.h"
+#include "replay/replay_recorder.h"
 #include "sim/sim_math.h"
 #include "sim/view.h"
 #include "tests/board/api_harness.h"

@@ -20,7 +20,7 @@
 #include "board/store/migrations.h"
 #include "board/store/postgres_connection.h"
 #include "sim/utc_clock.h"
-#include "tests/sim/replay_fixture.h"
+#include "tests/replay/replay_fixture.h"
 
 namespace orvalith::board::testing {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "sim/digest.h"
-#include "tests/sim/replay_fixture.h"
+#include "tests/replay/replay_fixture.h"
 
 #ifndef ORVALITH_SIM_BINARY
 #error "ORVALITH_SIM_BINARY must name the orvalith-sim executable"

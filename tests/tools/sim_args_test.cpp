@@ -138,6 +138,9 @@ TEST(SimArgs, MalformedArgumentsNameTheProblemOnOneLine) {
       {{"--forge", "power=6"}, "from 0 to 5"},
       {{"--forge", "revive=2"}, "from 0 to 1"},
       {{"--forge", "growth=1e308"}, "growth"},
+      // Levels the Forge never sells.
+      {{"--forge", "power=2.5"}, "must be a whole number from 0 to 5, got \"2.5\""},
+      {{"--forge", "power=4.9e-324"}, "whole number"},
       {{"--forge", "power="}, "power"},
       {{"--forge", "wisdom=1"}, "wisdom"},
       {{"--forge", "power"}, "id=level"},

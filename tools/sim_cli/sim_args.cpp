@@ -1,6 +1,7 @@
 #include "tools/sim_cli/sim_args.h"
 
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <system_error>
 
@@ -90,8 +91,9 @@ std::string parseForge(std::string_view text, ForgeLevels& forge) {
     }
     const std::optional<double> level = parseNumber(entry.substr(eq + 1));
     const int max = FORGE_UPGRADES[static_cast<std::size_t>(at)].max;
-    if (!level || *level < 0 || *level > max) {
-      error = "--forge: level of " + std::string(id) + " must be a number from 0 to " + std::to_string(max) +
+    // Whole levels only, as the Forge sells them and a replay holds them.
+    if (!level || *level < 0 || *level > max || *level != std::floor(*level)) {
+      error = "--forge: level of " + std::string(id) + " must be a whole number from 0 to " + std::to_string(max) +
               ", got " + quoted(entry.substr(eq + 1));
       return;
     }
@@ -143,7 +145,7 @@ std::string applyValue(std::string_view name, std::string_view value, SimOptions
   } else if (name == "--dt") {
     const auto dt = parseNumber(value);
     if (!dt || *dt <= 0) return "--dt: expected a number of seconds greater than 0, got " + quoted(value);
-    o.dt = *dt > MAX_STEP ? MAX_STEP : *dt;
+    o.dt = *dt > MAX_FRAME_STEP ? MAX_FRAME_STEP : *dt;
   } else if (name == "--max-seconds") {
     const auto limit = parseNumber(value);
     if (!limit || *limit < 0 || *limit > MAX_SECONDS) {
@@ -261,7 +263,8 @@ std::string usageText() {
          "                        ids: " +
          forgeIds() +
          "\n"
-         "                        a level goes from 0 to its upgrade's top level\n"
+         "                        a level is a whole number from 0 to its upgrade's\n"
+         "                        top level\n"
          "  --settings numbers=0|1,shake=0|1\n"
          "                        damage numbers and screen shake (both default 1)\n"
          "  --dt S                frame step in seconds (default 1/60; more than 1/30\n"

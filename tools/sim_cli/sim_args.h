@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "sim/content.h"
+#include "sim/frame_step.h"
 
 namespace orvalith::simcli {
 
-// The frame loop never steps further than this at once.
-inline constexpr double MAX_STEP = 1.0 / 30;
 // The most steps one run may take, so that every accepted command line ends
 // in bounded time (at the default step, over 19 days of game time).
 inline constexpr double MAX_STEPS = 100000000;
@@ -29,10 +28,10 @@ struct SimOptions {
   std::string hero = "kael";  // looked up as heroById does, unknown ids included
   bool daily = false;
   std::string dailyKey;
-  ForgeLevels forge{};  // each within 0 .. its row's max
+  ForgeLevels forge{};  // each a whole number from 0 to its row's max
   bool numbers = true;   // damage numbers
   bool shake = true;     // screen shake
-  double dt = 1.0 / 60;  // already capped to MAX_STEP
+  double dt = 1.0 / 60;  // already capped to MAX_FRAME_STEP
   double maxSeconds = 900;  // at most MAX_SECONDS, and at most MAX_STEPS steps of dt
   std::string bot = "idle";
   bool god = false;

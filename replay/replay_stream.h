@@ -40,7 +40,7 @@
 #include <span>
 #include <vector>
 
-#include "sim/replay_format.h"
+#include "replay/replay_format.h"
 #include "sim/stick.h"
 
 namespace orvalith {

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/replay_format.h"
-#include "sim/replay_stream.h"
+#include "replay/replay_format.h"
+#include "replay/replay_stream.h"
 #include "sim/run.h"
 
 namespace orvalith {

@@ -1,4 +1,4 @@
-#include "sim/replay_recorder.h"
+#include "replay/replay_recorder.h"
 
 namespace orvalith {
 

@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "sim/replay_format.h"
-#include "sim/replay_stream.h"
+#include "replay/replay_format.h"
+#include "replay/replay_stream.h"
 #include "sim/run.h"
 #include "sim/view.h"
 
