@@ -17,7 +17,7 @@ struct ApiRoute {
   enum class Kind { Health, Ticket, Submit, Board, Replay, Unknown };
   Kind kind = Kind::Unknown;
   std::string_view method;  // the one method the endpoint takes
-  std::string_view day;        // as written in the path (not yet checked)
+  std::string_view day;     // as written in the path (not yet checked)
   std::string_view fingerprint;
 };
 

@@ -24,8 +24,8 @@ namespace orvalith::board {
 // One API request as the network thread received it.
 struct ApiRequest {
   std::string method;
-  std::string path;   // without the query
-  std::string query;  // after "?", or empty
+  std::string path;     // without the query
+  std::string query;    // after "?", or empty
   std::string address;  // the client's, for the rate limits only
   std::string contentType;
   std::string ticket;  // X-Orvalith-Ticket

@@ -46,15 +46,24 @@ BoardArgs parseBoardArgs(const std::vector<std::string_view>& args) {
       value = args[++i];
     }
     bool ok = true;
-    if (flag("--port")) ok = wholeNumber<unsigned short>(value, 0, 65535, s.port);
-    else if (flag("--bind")) s.bind = value;
-    else if (flag("--db")) s.database = value;
-    else if (flag("--dist")) s.dist = value;
-    else if (flag("--secret-file")) s.secretFile = value;
-    else if (flag("--workers")) ok = wholeNumber<unsigned>(value, 1, 256, s.workers);
-    else if (flag("--queue")) ok = wholeNumber<std::size_t>(value, 1, 100000, s.queue);
-    else if (flag("--max-connections")) ok = wholeNumber<std::size_t>(value, 1, 1000000, s.maxConnections);
-    else if (flag("--allow-origin")) s.allowedOrigins.emplace_back(value);
+    if (flag("--port"))
+      ok = wholeNumber<unsigned short>(value, 0, 65535, s.port);
+    else if (flag("--bind"))
+      s.bind = value;
+    else if (flag("--db"))
+      s.database = value;
+    else if (flag("--dist"))
+      s.dist = value;
+    else if (flag("--secret-file"))
+      s.secretFile = value;
+    else if (flag("--workers"))
+      ok = wholeNumber<unsigned>(value, 1, 256, s.workers);
+    else if (flag("--queue"))
+      ok = wholeNumber<std::size_t>(value, 1, 100000, s.queue);
+    else if (flag("--max-connections"))
+      ok = wholeNumber<std::size_t>(value, 1, 1000000, s.maxConnections);
+    else if (flag("--allow-origin"))
+      s.allowedOrigins.emplace_back(value);
     else if (flag("--wall-clock-ratio")) {
       double r = 0;
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), r);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-
 namespace orvalith::board {
 
 using Json = nlohmann::ordered_json;
@@ -35,10 +34,16 @@ std::string forgeJson(const ForgeLevels& forge) {
 std::string entryJson(const BoardEntry& entry, int rank) {
   Json forge = Json::parse(entry.forge, nullptr, false);
   if (!forge.is_object()) forge = Json::object();
-  return text(Json{{"rank", rank},        {"name", entry.name},   {"score", entry.score},
-              {"time", entry.seconds}, {"kills", entry.kills}, {"level", entry.level},
-              {"won", entry.won},      {"hero", entry.hero},   {"forge", std::move(forge)},
-              {"fingerprint", entry.fingerprint}});
+  return text(Json{{"rank", rank},
+                   {"name", entry.name},
+                   {"score", entry.score},
+                   {"time", entry.seconds},
+                   {"kills", entry.kills},
+                   {"level", entry.level},
+                   {"won", entry.won},
+                   {"hero", entry.hero},
+                   {"forge", std::move(forge)},
+                   {"fingerprint", entry.fingerprint}});
 }
 
 std::string boardJson(std::string_view day, const std::vector<std::string>& entries, std::size_t limit) {

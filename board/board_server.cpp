@@ -77,8 +77,7 @@ unsigned short BoardServer::port() const { return parts_->listener->port(); }
 
 std::string BoardServer::describe() const {
   return std::string(parts_->url.dialect == SqlDialect::Postgres ? "PostgreSQL" : "SQLite " + parts_->url.target) +
-         ", schema " + std::to_string(parts_->schema) + ", " + std::to_string(parts_->workers.threads()) +
-         " workers";
+         ", schema " + std::to_string(parts_->schema) + ", " + std::to_string(parts_->workers.threads()) + " workers";
 }
 
 void BoardServer::run() {

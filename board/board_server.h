@@ -19,8 +19,8 @@ struct ServerSettings {
   std::string database = "sqlite:orvalith-board.sqlite";
   std::string dist = "dist";
   std::string secretFile = "orvalith-board.secret";
-  unsigned workers = 0;      // 0: one per core
-  std::size_t queue = 0;     // jobs waiting for a worker; 0: 16 per worker
+  unsigned workers = 0;   // 0: one per core
+  std::size_t queue = 0;  // jobs waiting for a worker; 0: 16 per worker
   std::size_t maxConnections = 1000;
   std::vector<std::string> allowedOrigins;
   ApiSettings api;

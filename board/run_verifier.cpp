@@ -19,15 +19,21 @@ std::string notDaily(const ReplayStart& start, std::string_view day) {
 
 }  // namespace
 
-std::optional<Refusal> verifyDailyRun(std::span<const std::uint8_t> bytes, std::string_view day, VerifiedRun& out) {
+std::optional<Refusal> verifyDailyRun(std::span<const std::uint8_t> bytes, std::string_view day, double maxGameSeconds,
+                                      VerifiedRun& out) {
   Replay replay;
   std::string error;
   if (!decodeReplay(bytes, replay, error)) return Refusal{400, "not a valid replay: " + error};
   if (std::string why = notDaily(replay.start, day); !why.empty()) return Refusal{422, std::move(why)};
 
   ReplayPlayer player(replay);
-  player.playToEnd();
   const Run& run = player.run();
+  while (!player.done()) {
+    player.playFrame();
+    if (run.t > maxGameSeconds) {
+      return Refusal{422, "the run was sent sooner after its ticket than it can be played"};
+    }
+  }
   const std::uint64_t reached = digest(run);
   if (reached != replay.digest) return Refusal{422, "the replay does not reach the state it recorded"};
   if (!run.over) return Refusal{422, "the run in the replay did not end"};

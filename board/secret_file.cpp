@@ -18,7 +18,8 @@ constexpr std::size_t MIN_SECRET_BYTES = 32;
 constexpr std::size_t MAX_SECRET_BYTES = 4096;
 
 [[noreturn]] void fail(const std::string& path, const char* what) {
-  throw std::runtime_error("secret file " + path + ": " + what + (errno ? std::string(": ") + std::strerror(errno) : ""));
+  throw std::runtime_error("secret file " + path + ": " + what +
+                           (errno ? std::string(": ") + std::strerror(errno) : ""));
 }
 
 // Writes a new secret, unless another server made the file meanwhile.

@@ -1,5 +1,7 @@
 #include "board/submission.h"
 
+#include <limits>
+
 #include "board/board_json.h"
 #include "board/player_fields.h"
 #include "board/run_verifier.h"
@@ -49,12 +51,12 @@ ApiAnswer completeSubmission(const CheckedSubmission& submission, std::span<cons
   // Checked before the replay is played, and again when the run is kept.
   if (store.ticketUsed(submission.ticket.id)) return refusalAnswer({409, "the ticket was already used"});
 
+  // The most game time the wall clock allows since the ticket was taken.
+  const double sinceTicket = static_cast<double>(nowMs - submission.ticket.issuedMs) / 1000;
+  const double maxGameSeconds =
+      wallClockRatio > 0 ? sinceTicket / wallClockRatio : std::numeric_limits<double>::infinity();
   VerifiedRun run;
-  if (auto refusal = verifyDailyRun(replay, submission.day, run)) return refusalAnswer(*refusal);
-  const double playedMs = run.t * 1000;
-  if (static_cast<double>(nowMs - submission.ticket.issuedMs) < wallClockRatio * playedMs) {
-    return refusalAnswer({422, "the run was sent sooner after its ticket than it can be played"});
-  }
+  if (auto refusal = verifyDailyRun(replay, submission.day, maxGameSeconds, run)) return refusalAnswer(*refusal);
 
   NewEntry entry;
   entry.day = submission.day;
@@ -75,6 +77,9 @@ ApiAnswer completeSubmission(const CheckedSubmission& submission, std::span<cons
   entry.ticketExpiresMs = submission.ticket.issuedMs + TICKET_LIFETIME_MS;
 
   const SubmitOutcome outcome = store.submit(entry);
+  // About one submission in 256 (by its random ticket id) also forgets the
+  // used tickets that no server, whatever its clock's skew, still takes.
+  if (submission.ticket.id.starts_with("00")) store.forgetExpiredTickets(nowMs - TICKET_CLOCK_SKEW_MS);
   switch (outcome.result) {
     case SubmitResult::TicketUsed:
       return refusalAnswer({409, "the ticket was already used"});

@@ -45,9 +45,10 @@ std::optional<Refusal> checkSubmission(std::string_view day, const SubmissionHea
 
 // The second stage, on a worker: an unused ticket; the replay verified as
 // the day's daily run; sent no sooner after its ticket than wallClockRatio
-// times the run's game time (a run played in slow motion is refused); then
-// kept. boardChanged tells whether the day's board now differs. Throws
-// SqlError when the database fails.
+// times the run's game time (a run played in slow motion is refused, as soon
+// as its replay has played past what the wall clock allows); then kept.
+// boardChanged tells whether the day's board now differs. Throws SqlError
+// when the database fails.
 ApiAnswer completeSubmission(const CheckedSubmission& submission, std::span<const std::uint8_t> replay,
                              BoardStore& store, std::int64_t nowMs, double wallClockRatio, bool& boardChanged);
 

@@ -24,7 +24,7 @@ inline constexpr std::int64_t TICKET_LIFETIME_MS = 24ll * 3600 * 1000;
 inline constexpr std::int64_t TICKET_CLOCK_SKEW_MS = 5ll * 60 * 1000;
 
 struct Ticket {
-  std::string id;  // 32 lower-case hex digits
+  std::string id;             // 32 lower-case hex digits
   std::int64_t issuedMs = 0;  // the issuing server's clock, ms since 1970 UTC
 };
 

@@ -120,9 +120,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       api.name = std::string(request["X-Orvalith-Name"]);
       api.player = std::string(request["X-Orvalith-Player"]);
       api.body = std::move(request.body());
-      context_.api.handle(std::move(api), [self = shared_from_this()](ApiAnswer answer) {
-        self->sendApi(std::move(answer));
-      });
+      context_.api.handle(std::move(api),
+                          [self = shared_from_this()](ApiAnswer answer) { self->sendApi(std::move(answer)); });
       return;
     }
     if (request.method() != http::verb::get && !head_) {

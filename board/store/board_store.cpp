@@ -8,6 +8,17 @@ namespace {
 
 std::int64_t integerOf(const std::string& cell) { return std::stoll(cell); }
 
+// Inserted, or updated only when the new score is higher: a row comes back
+// exactly when the player's entry is now this run.
+constexpr const char* KEEP_ENTRY =
+    "INSERT INTO entries (day, player, name, score, seconds, kills, level, won, hero, forge, digest, fingerprint,"
+    " submitted_ms) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)"
+    " ON CONFLICT (day, player) DO UPDATE SET name = excluded.name, score = excluded.score,"
+    " seconds = excluded.seconds, kills = excluded.kills, level = excluded.level, won = excluded.won,"
+    " hero = excluded.hero, forge = excluded.forge, digest = excluded.digest, fingerprint = excluded.fingerprint,"
+    " submitted_ms = excluded.submitted_ms"
+    " WHERE excluded.score > entries.score RETURNING player";
+
 }  // namespace
 
 bool BoardStore::takeTicket(const NewEntry& entry) {
@@ -44,26 +55,16 @@ SubmitOutcome BoardStore::submit(const NewEntry& entry) {
         outcome.result = SubmitResult::RunTaken;
         return false;
       }
-      // Inserted, or updated only when the new score is higher: a row comes
-      // back exactly when the entry is now this run.
-      const bool best = !db_.run(
-                                "INSERT INTO entries (day, player, name, score, seconds, kills, level, won, hero, forge,"
-                                " digest, fingerprint, submitted_ms)"
-                                " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)"
-                                " ON CONFLICT (day, player) DO UPDATE SET name = excluded.name,"
-                                " score = excluded.score, seconds = excluded.seconds, kills = excluded.kills,"
-                                " level = excluded.level, won = excluded.won, hero = excluded.hero,"
-                                " forge = excluded.forge, digest = excluded.digest,"
-                                " fingerprint = excluded.fingerprint, submitted_ms = excluded.submitted_ms"
-                                " WHERE excluded.score > entries.score RETURNING player",
-                                {entry.day, entry.player, entry.name, entry.score, entry.seconds,
-                                 std::int64_t{entry.kills}, std::int64_t{entry.level}, std::int64_t{entry.won},
-                                 entry.hero, entry.forge, entry.digest, entry.fingerprint, entry.submittedMs})
-                             .empty();
+      const bool best =
+          !db_.run(KEEP_ENTRY, {entry.day, entry.player, entry.name, entry.score, entry.seconds,
+                                std::int64_t{entry.kills}, std::int64_t{entry.level}, std::int64_t{entry.won},
+                                entry.hero, entry.forge, entry.digest, entry.fingerprint, entry.submittedMs})
+               .empty();
       if (best) {
-        db_.run("INSERT INTO replays (day, player, bytes) VALUES ($1, $2, $3)"
-                " ON CONFLICT (day, player) DO UPDATE SET bytes = excluded.bytes",
-                {entry.day, entry.player, SqlBytes{entry.replay}});
+        db_.run(
+            "INSERT INTO replays (day, player, bytes) VALUES ($1, $2, $3)"
+            " ON CONFLICT (day, player) DO UPDATE SET bytes = excluded.bytes",
+            {entry.day, entry.player, SqlBytes{entry.replay}});
       }
       outcome.result = best ? SubmitResult::Best : SubmitResult::NotBest;
       outcome.rank = rankOf(entry.day, entry.player);
@@ -77,10 +78,10 @@ SubmitOutcome BoardStore::submit(const NewEntry& entry) {
 }
 
 std::vector<BoardEntry> BoardStore::board(std::string_view day, int limit) {
-  const std::vector<SqlRow> rows =
-      db_.run("SELECT name, score, seconds, kills, level, won, hero, forge, fingerprint FROM entries"
-              " WHERE day = $1 ORDER BY score DESC, submitted_ms, player LIMIT $2",
-              {day, std::int64_t{limit}});
+  const std::vector<SqlRow> rows = db_.run(
+      "SELECT name, score, seconds, kills, level, won, hero, forge, fingerprint FROM entries"
+      " WHERE day = $1 ORDER BY score DESC, submitted_ms, player LIMIT $2",
+      {day, std::int64_t{limit}});
   std::vector<BoardEntry> entries;
   entries.reserve(rows.size());
   for (const SqlRow& r : rows) {

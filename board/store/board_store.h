@@ -25,7 +25,7 @@ struct NewEntry {
   int level = 1;
   bool won = false;
   std::string hero;
-  std::string forge;  // the Forge levels as a JSON object
+  std::string forge;   // the Forge levels as a JSON object
   std::string digest;  // 16 hex digits: the replayed run's whole state
   std::string fingerprint;
   std::int64_t submittedMs = 0;
@@ -78,7 +78,7 @@ class BoardStore {
   // The replay of the best-ranked entry of the day with this fingerprint.
   std::optional<std::string> replay(std::string_view day, std::string_view fingerprint);
 
-  // Forgets used tickets that have expired anyway; returns how many.
+  // Forgets used tickets that expired before nowMs; returns how many.
   std::int64_t forgetExpiredTickets(std::int64_t nowMs);
 
  private:

@@ -6,7 +6,8 @@
 namespace orvalith::board {
 
 std::optional<DatabaseUrl> parseDatabaseUrl(std::string_view text) {
-  if (text.starts_with("sqlite:") && text.size() > 7) return DatabaseUrl{SqlDialect::Sqlite, std::string(text.substr(7))};
+  if (text.starts_with("sqlite:") && text.size() > 7)
+    return DatabaseUrl{SqlDialect::Sqlite, std::string(text.substr(7))};
   if (text.starts_with("postgresql://") || text.starts_with("postgres://")) {
     return DatabaseUrl{SqlDialect::Postgres, std::string(text)};
   }

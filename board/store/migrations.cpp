@@ -67,14 +67,13 @@ int migrate(SqlConnection& db, std::int64_t nowMs) {
     const std::vector<SqlRow> rows = db.run("SELECT COALESCE(MAX(version), 0) FROM board_migrations");
     version = std::stoi(rows.at(0).at(0));
     if (version > latestSchemaVersion()) {
-      throw SqlError("the database's schema (version " + std::to_string(version) +
-                               ") is newer than this server's (" + std::to_string(latestSchemaVersion()) + ")");
+      throw SqlError("the database's schema (version " + std::to_string(version) + ") is newer than this server's (" +
+                     std::to_string(latestSchemaVersion()) + ")");
     }
     for (const Migration& m : migrations()) {
       if (m.version <= version) continue;
       for (const char* statement : m.statements) db.run(forDialect(statement, db.dialect()));
-      db.run("INSERT INTO board_migrations (version, applied_ms) VALUES ($1, $2)",
-             {std::int64_t{m.version}, nowMs});
+      db.run("INSERT INTO board_migrations (version, applied_ms) VALUES ($1, $2)", {std::int64_t{m.version}, nowMs});
       version = m.version;
     }
     return true;

@@ -38,9 +38,12 @@ std::vector<SqlRow> rowsOf(const pqxx::result& result) {
     row.reserve(r.size());
     for (pqxx::row::size_type c = 0; c < r.size(); ++c) {
       const pqxx::field f = r[c];
-      if (f.is_null()) row.emplace_back();
-      else if (result.column_type(c) == BYTEA_OID) row.push_back(pqxx::binarystring(f).str());
-      else row.emplace_back(f.c_str(), f.size());
+      if (f.is_null())
+        row.emplace_back();
+      else if (result.column_type(c) == BYTEA_OID)
+        row.push_back(pqxx::binarystring(f).str());
+      else
+        row.emplace_back(f.c_str(), f.size());
     }
     rows.push_back(std::move(row));
   }
@@ -90,8 +93,10 @@ void PostgresConnection::transaction(const std::function<bool()>& body) {
     session_->current = &work;
     const bool commit = body();
     session_->current = nullptr;
-    if (commit) work.commit();
-    else work.abort();
+    if (commit)
+      work.commit();
+    else
+      work.abort();
   } catch (const SqlError&) {
     session_->current = nullptr;
     throw;

@@ -22,8 +22,7 @@ inline const std::vector<std::uint8_t> TEST_KEY(32, 42);
 
 class ApiHarness {
  public:
-  ApiHarness(const std::string& databaseUrl, const ApiSettings& settings, const UtcClock& clock,
-             std::size_t queue = 16)
+  ApiHarness(const std::string& databaseUrl, const ApiSettings& settings, const UtcClock& clock, std::size_t queue = 16)
       : signer_(TEST_KEY),
         workers_(1, queue, [url = *parseDatabaseUrl(databaseUrl)] { return DatabaseHandle(url); }),
         api_(settings, signer_, clock, workers_, [this](std::function<void()> f) { post(std::move(f)); }) {}

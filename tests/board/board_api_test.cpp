@@ -3,17 +3,16 @@
 // rule); the board and the replays it serves.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <future>
-#include <thread>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "board/submission.h"
+#include "replay/replay_recorder.h"
 #include "sim/daily.h"
 #include "sim/digest.h"
-#include "replay/replay_recorder.h"
 #include "sim/sim_math.h"
 #include "sim/view.h"
 #include "tests/board/api_harness.h"
@@ -191,7 +190,10 @@ TEST_P(BoardApiTest, EachRuleRefusesWithItsReason) {
     std::function<void(ApiRequest&)> change;
   };
   const Row rows[] = {
-      {"a file that is no replay", 400, "not a valid replay", [](ApiRequest& r) { r.body = {'h', 'i'}; }},
+      {"a file that is no replay", 400, "not a valid replay",
+       [](ApiRequest& r) {
+         r.body = {'h', 'i'};
+       }},
       {"an ordinary run", 422, "not of a daily run",
        [](ApiRequest& r) { r.body = orvalith::testing::recordHeadlessRun(5, 3).bytes; }},
       {"another day's daily run", 422, "the daily run of 2030-01-01, not of 2030-01-02",
@@ -222,8 +224,7 @@ TEST_P(BoardApiTest, EachRuleRefusesWithItsReason) {
       {"a name with markup", 400, "only letters", [](ApiRequest& r) { r.name = "<script>"; }},
       {"a bad player id", 400, "player id", [](ApiRequest& r) { r.player = "me"; }},
       {"another body type", 415, "octet-stream", [](ApiRequest& r) { r.contentType = "text/plain"; }},
-      {"a body over 1 MiB", 413, "larger than 1 MiB",
-       [](ApiRequest& r) { r.body.resize(MAX_REPLAY_BYTES + 1); }},
+      {"a body over 1 MiB", 413, "larger than 1 MiB", [](ApiRequest& r) { r.body.resize(MAX_REPLAY_BYTES + 1); }},
       {"another method", 405, "POST only", [](ApiRequest& r) { r.method = "PUT"; }},
   };
   int n = 100;
@@ -301,8 +302,7 @@ TEST_P(BoardApiTest, HealthAndUnknownPaths) {
   EXPECT_EQ(unknown.body, R"({"error":"no such API"})");
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, BoardApiTest, ::testing::ValuesIn(testing::databaseKinds()),
-                         testing::kindName);
+INSTANTIATE_TEST_SUITE_P(Databases, BoardApiTest, ::testing::ValuesIn(testing::databaseKinds()), testing::kindName);
 
 }  // namespace
 }  // namespace orvalith::board

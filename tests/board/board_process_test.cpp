@@ -1,29 +1,29 @@
 // The whole program on each database: the page and the API on one origin
 // over real sockets, the limits of the HTTP layer, a server killed during a
 // submission and started again on the same database, and start-up refusals.
-#include <gtest/gtest.h>
+#include "tests/board/board_process.h"
 
-#include <nlohmann/json.hpp>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "sim/daily.h"
 #include "sim/digest.h"
 #include "tests/board/board_fixture.h"
-#include "tests/board/board_process.h"
 
 namespace orvalith::board {
 namespace {
 
 using Json = nlohmann::json;
 using testing::BoardProcess;
-using testing::httpRequest;
 using testing::HttpReply;
+using testing::httpRequest;
 
 std::int64_t nowMs() {
   using namespace std::chrono;
@@ -115,9 +115,9 @@ TEST_P(BoardProcessTest, ServesThePageAndTheApiOnOneOriginWithinItsLimits) {
   HttpReply preflight = httpRequest(port, "OPTIONS", "/api/daily/ticket", {{"Origin", "orvalith://app"}});
   EXPECT_EQ(preflight.status, 204u);
   EXPECT_NE(preflight.headers["Access-Control-Allow-Headers"].find("X-Orvalith-Ticket"), std::string::npos);
-  EXPECT_EQ(httpRequest(port, "GET", "/api/health", {{"Origin", "orvalith://app"}})
-                .headers["Access-Control-Allow-Origin"],
-            "orvalith://app");
+  EXPECT_EQ(
+      httpRequest(port, "GET", "/api/health", {{"Origin", "orvalith://app"}}).headers["Access-Control-Allow-Origin"],
+      "orvalith://app");
   EXPECT_EQ(httpRequest(port, "GET", "/api/health", {{"Origin", "https://elsewhere.example"}})
                 .headers.count("Access-Control-Allow-Origin"),
             0u);
@@ -145,7 +145,8 @@ TEST_P(BoardProcessTest, AServerKilledDuringSubmissionsKeepsOnlyWholeEntriesAndA
   const auto ready = [](std::future<HttpReply>& a) {
     return a.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
   };
-  while (std::none_of(answers.begin(), answers.end(), ready)) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  while (std::none_of(answers.begin(), answers.end(), ready))
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   server->kill9();
   std::vector<bool> answered;
   for (auto& a : answers) answered.push_back(a.get().status == 201);
@@ -177,8 +178,7 @@ TEST_P(BoardProcessTest, AServerKilledDuringSubmissionsKeepsOnlyWholeEntriesAndA
   EXPECT_EQ(board(server->port()), after) << "a restart serves the same board";
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, BoardProcessTest, ::testing::ValuesIn(testing::databaseKinds()),
-                         testing::kindName);
+INSTANTIATE_TEST_SUITE_P(Databases, BoardProcessTest, ::testing::ValuesIn(testing::databaseKinds()), testing::kindName);
 
 TEST(BoardProgram, RefusesToStartWithoutItsPageOrWithABadDatabase) {
   const auto folder = std::filesystem::temp_directory_path() / ("orvalith-board-start-" + std::to_string(::getpid()));

@@ -41,8 +41,10 @@ TEST(PlayerFields, NamesAreTrimmedAndCheckedIdsAreLowerCased) {
     std::string name, error;
     const bool ok = checkPlayerName(c.raw, name, error);
     EXPECT_EQ(ok, c.name != nullptr) << c.raw;
-    if (c.name) EXPECT_EQ(name, c.name);
-    else EXPECT_FALSE(error.empty());
+    if (c.name)
+      EXPECT_EQ(name, c.name);
+    else
+      EXPECT_FALSE(error.empty());
   }
   std::string id, error;
   EXPECT_TRUE(checkPlayerId("0123456789ABCDEFabcdef0123456789", id, error));
@@ -70,7 +72,14 @@ TEST(Tickets, ASignedTicketIsTakenUntilItExpiresAndNothingElseIs) {
   std::string later = text;
   later[3] = '2';  // another issue time under the same signature
   const std::string forged[] = {
-      later, text.substr(0, text.size() - 1), text + "0", "", "v1.", "v1..", "v1.1.2.3", text.substr(3),
+      later,
+      text.substr(0, text.size() - 1),
+      text + "0",
+      "",
+      "v1.",
+      "v1..",
+      "v1.1.2.3",
+      text.substr(3),
       "v1.1893585600000." + std::string(32, 'a') + "." + std::string(64, 'b'),
   };
   for (const std::string& f : forged) EXPECT_EQ(signer.check(f, NOON, t), TicketFault::Unknown) << f;
@@ -153,9 +162,17 @@ TEST(ApiRoutes, EachPathNamesOneEndpointOrNone) {
 
 TEST(ApiRoutes, BoardLimitDefaultsTo50AndStopsAt200) {
   const std::pair<const char*, std::optional<int>> cases[] = {
-      {"", 50},          {"limit=10", 10},  {"x=1&limit=200", 200}, {"limit=201", 200},
-      {"limit=99999999999999999999", 200}, {"limit=0", std::nullopt}, {"limit=-3", std::nullopt},
-      {"limit=", std::nullopt}, {"limit=5x", std::nullopt}, {"limit=1.5", std::nullopt}, {"limits=3", 50},
+      {"", 50},
+      {"limit=10", 10},
+      {"x=1&limit=200", 200},
+      {"limit=201", 200},
+      {"limit=99999999999999999999", 200},
+      {"limit=0", std::nullopt},
+      {"limit=-3", std::nullopt},
+      {"limit=", std::nullopt},
+      {"limit=5x", std::nullopt},
+      {"limit=1.5", std::nullopt},
+      {"limits=3", 50},
   };
   for (const auto& [query, limit] : cases) EXPECT_EQ(boardLimitOf(query), limit) << query;
 }

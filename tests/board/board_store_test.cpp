@@ -1,13 +1,14 @@
 // The board's store on each database: the schema's migrations, keeping a
 // player's best run of the day in one transaction, the ranking, and the
 // replays and used tickets it keeps.
+#include "board/store/board_store.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "board/store/board_store.h"
 #include "board/store/database_url.h"
 #include "board/store/migrations.h"
 #include "tests/board/board_fixture.h"
@@ -165,8 +166,7 @@ TEST_P(BoardStoreTest, ReadsTheFirstEntriesOfABigDayInOrder) {
   for (std::size_t i = 1; i < top.size(); ++i) EXPECT_GE(top[i - 1].score, top[i].score);
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, BoardStoreTest, ::testing::ValuesIn(testing::databaseKinds()),
-                         testing::kindName);
+INSTANTIATE_TEST_SUITE_P(Databases, BoardStoreTest, ::testing::ValuesIn(testing::databaseKinds()), testing::kindName);
 
 }  // namespace
 }  // namespace orvalith::board

@@ -14,11 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "board/store/board_store.h"
 #include "board/store/migrations.h"
@@ -93,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto json = nlohmann::json::parse(answer.body, nullptr, false);
   require(json.is_object(), "an answer that is no JSON object");
   if (answer.status == 201) {
-    require(json.contains("rank") && json.contains("score") && json.contains("fingerprint"), "a 201 without its fields");
+    require(json.contains("rank") && json.contains("score") && json.contains("fingerprint"),
+            "a 201 without its fields");
   } else {
     require(json.contains("error") && !json["error"].get<std::string>().empty(), "a refusal without its reason");
   }
