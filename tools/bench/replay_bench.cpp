@@ -24,9 +24,10 @@
 //    at a varying distance;
 //  - both: a level-up every 15 s answered after 1.5 s of dialog, a pause of
 //    5 s every 3 minutes.
-// The verification figure records a real run of ten minutes (the kite bot's
-// movement with 60 Hz frame steps), then times decoding it and playing it
-// with the replay player, as orvalith-sim --replay does.
+// The verification figure records a real run of ten minutes as
+// orvalith-sim --record does (the kite bot's movement with 60 Hz frame
+// steps), then times decoding it and playing it with the replay player, as
+// orvalith-sim --replay does.
 //
 // The worst case: an accepted replay holds at most an hour of game time in
 // steps of at least 1 ms (3,600,000 steps) and 2^24 frames in all
@@ -46,6 +47,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,7 +59,7 @@
 #include "sim/stick.h"
 #include "sim/view.h"
 #include "tools/bench/heavy_state.h"
-#include "tools/sim_cli/bots.h"
+#include "tools/sim_cli/session.h"
 
 namespace {
 
@@ -211,42 +213,18 @@ std::size_t encode(const Synthetic& in, double& nsPerFrame) {
   return recorder.finish(0).size();
 }
 
-// A recorded ten-minute run of the kite bot (it may end earlier if the hero
-// falls); returns the file.
-std::vector<std::uint8_t> recordKiteRun(double& reachedT) {
-  struct Offers final : RunEvents {
-    OfferList latest;
-    void levelUp(const OfferList& o) override { latest = o; }
-  } events;
-  Settings settings;
-  RunConfig cfg = benchConfig(settings);
-  cfg.hero = &heroById("brann");
-  cfg.forge = {5, 5, 5, 5, 5, 5, 1};
-  Run run(cfg, events);
+// A recorded ten-minute run of the kite bot, as orvalith-sim --record makes
+// it (it may end earlier if the hero falls); returns the file.
+std::vector<std::uint8_t> recordKiteRun() {
+  simcli::SimOptions options;
+  options.seed = 4242;
+  options.hero = "brann";
+  options.forge = {5, 5, 5, 5, 5, 5, 1};
+  options.bot = "kite";
+  options.maxSeconds = MINUTES * 60;
   ReplayRecorder recorder;
-  recorder.begin(cfg, "");
-  const simcli::KiteBot bot;
-  Noise noise;
-  while (!run.over && run.t < MINUTES * 60) {
-    const double dt = (16666.7 + (noise.next() - 0.5) * 8) / 1e6;
-    ReplayFrame f{!run.paused, dt, 0, 0, 1280, 720, 1.64};
-    if (f.stepped) {
-      const simcli::Move m = bot.move(run);
-      f.mx = m.x;
-      f.my = m.y;
-      run.update(f.dt, f.mx, f.my);
-    }
-    advanceView(run, f.screenW, f.screenH, f.zoom);
-    recorder.frame(f);
-    while (run.paused && run.pendingLevels > 0) {
-      const int at = bot.pick(run, events.latest);
-      recorder.event(ReplayEvent{ReplayEventKind::Choose, at});
-      const UpgradeOffer offer = events.latest.items[static_cast<std::size_t>(at)];
-      run.choose(offer);
-    }
-  }
-  reachedT = run.t;
-  const auto bytes = recorder.finish(digest(run));
+  std::ostringstream summary;
+  const auto bytes = simcli::playToStream(options, summary, &recorder);
   return {bytes.begin(), bytes.end()};
 }
 
@@ -410,8 +388,7 @@ int main() {
     }
   }
 
-  double reachedT = 0;
-  const std::vector<std::uint8_t> file = recordKiteRun(reachedT);
+  const std::vector<std::uint8_t> file = recordKiteRun();
   const double start = threadSeconds();
   Replay replay;
   std::string error;
@@ -425,7 +402,7 @@ int main() {
   const double played = threadSeconds();
   const bool same = digest(player.run()) == replay.digest;
   std::printf("\nVerifying a recorded run of %.1f s (%llu frames, %zu bytes), CPU time: decode %.1f ms, play %.0f ms, %s\n",
-              reachedT, static_cast<unsigned long long>(replay.frameCount), file.size(), (decoded - start) * 1e3,
+              player.run().t, static_cast<unsigned long long>(replay.frameCount), file.size(), (decoded - start) * 1e3,
               (played - decoded) * 1e3, same ? "digest reached" : "DIGEST DIFFERS");
   worstCase();
   return same ? 0 : 1;

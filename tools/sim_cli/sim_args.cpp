@@ -156,9 +156,27 @@ std::string applyValue(std::string_view name, std::string_view value, SimOptions
   } else if (name == "--replay") {
     if (value.empty()) return "--replay: expected the path of a replay file";
     o.replay = std::string(value);
+  } else if (name == "--record") {
+    if (value.empty()) return "--record: expected the path of the replay file to write";
+    o.record = std::string(value);
   } else if (name == "--bot") {
     if (!makeBot(value)) return "--bot: unknown bot " + quoted(value) + " (known: " + botList() + ")";
     o.bot = std::string(value);
+  }
+  return {};
+}
+
+// A recorded run is one the game could have played, whichever order the
+// options came in.
+std::string checkRecordable(const SimOptions& o) {
+  if (o.record.empty()) return {};
+  if (o.dt < MIN_FRAME_STEP) {
+    return "--record: the game's frame loop never steps by less than " + written(MIN_FRAME_STEP) + " s, got --dt " +
+           written(o.dt);
+  }
+  if (o.maxSeconds > MAX_RECORDED_SECONDS) {
+    return "--record: a replay holds at most an hour of game time, so --max-seconds goes up to " +
+           written(MAX_RECORDED_SECONDS) + " with it, got " + written(o.maxSeconds);
   }
   return {};
 }
@@ -175,7 +193,8 @@ bool isFlag(std::string_view name) { return name == "--god" || name == "--events
 
 bool takesValue(std::string_view name) {
   for (std::string_view known :
-       {"--seed", "--daily", "--hero", "--forge", "--settings", "--dt", "--max-seconds", "--bot", "--replay"}) {
+       {"--seed", "--daily", "--hero", "--forge", "--settings", "--dt", "--max-seconds", "--bot", "--replay",
+        "--record"}) {
     if (name == known) return true;
   }
   return false;
@@ -238,6 +257,7 @@ ParsedArgs parseArgs(const std::vector<std::string_view>& args) {
     return out;
   }
   out.error = checkStepCount(o);
+  if (out.error.empty()) out.error = checkRecordable(o);
   if (!out.error.empty()) return out;
 
   if (!o.dailyKey.empty()) {
@@ -286,6 +306,16 @@ std::string usageText() {
          "                        per swarm, elite and boss arrival\n"
          "  --replay FILE         plays the run recorded in FILE (a replay the game\n"
          "                        saved) instead of a bot's run; takes no other option\n"
+         "  --record FILE         also writes the run's replay to FILE, in the game's\n"
+         "                        format (--replay plays it back); the run is then\n"
+         "                        played as the game shows it, each step a frame of\n"
+         "                        a 1280 x 800 view, so it differs from the same run\n"
+         "                        unrecorded; one cut by --max-seconds (at most " +
+         written(MAX_RECORDED_SECONDS) +
+         ")\n"
+         "                        is given up then; --dt is at least " +
+         written(MIN_FRAME_STEP) +
+         "\n"
          "  --help                print this text\n"
          "\n"
          "The summary holds hero, seed, daily, won, over, t, kills, level, gold, xp,\n"

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "replay/replay_format.h"
 #include "sim/content.h"
 #include "sim/frame_step.h"
 
@@ -20,6 +21,10 @@ inline constexpr double MAX_STEPS = 100000000;
 // seconds.
 inline constexpr double MAX_SECONDS = 3333333;
 static_assert(MAX_SECONDS * 30 <= MAX_STEPS);
+// The longest clock limit of a recorded run: its last step may pass the limit
+// by up to MAX_FRAME_STEP, and a replay holds at most
+// REPLAY_MAX_GAME_SECONDS of steps.
+inline constexpr double MAX_RECORDED_SECONDS = REPLAY_MAX_GAME_SECONDS - 1;
 
 struct SimOptions {
   // With a daily key the parser has already replaced seed and hero by the
@@ -39,6 +44,9 @@ struct SimOptions {
   bool help = false;  // print the usage and do nothing else
   // A replay file to play instead of a bot's run; no other option goes with it.
   std::string replay;
+  // A file to write the replay of the bot's run to; empty for none. With it,
+  // dt is at least MIN_FRAME_STEP and maxSeconds at most MAX_RECORDED_SECONDS.
+  std::string record;
 };
 
 struct ParsedArgs {
