@@ -91,15 +91,16 @@ export function x(display, command, args) {
     stdio: ['ignore', 'pipe', 'ignore'] });
 }
 
-// Starts the program on display with home's folders; resolves once its
-// window is mapped, with the window id, the process and the milliseconds
-// from spawn to the mapped window.
-export async function startHost(display, home) {
+// Starts the program (binary, the built one unless named) on display with
+// home's folders and any further environment; resolves once its window is
+// mapped, with the window id, the process and the milliseconds from spawn to
+// the mapped window.
+export async function startHost(display, home, { binary = HOST_BINARY, env = {} } = {}) {
   const started = performance.now();
   // A process group of its own, so that stopping it also ends the web
   // engine's helper processes.
-  const child = spawn(HOST_BINARY, [], {
-    env: { ...process.env, ...home.env, DISPLAY: display, NO_AT_BRIDGE: '1', MESA_SHADER_CACHE_DISABLE: 'true' },
+  const child = spawn(binary, [], {
+    env: { ...process.env, ...home.env, DISPLAY: display, NO_AT_BRIDGE: '1', MESA_SHADER_CACHE_DISABLE: 'true', ...env },
     stdio: ['ignore', 'ignore', 'pipe'],
     detached: true,
   });
