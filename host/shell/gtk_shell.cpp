@@ -149,6 +149,12 @@ class GtkShell final : public Shell {
     // The page's Fullscreen API: WebKit's default answer to entering and
     // leaving makes the window itself fullscreen and back.
     webkit_settings_set_enable_fullscreen(settings, TRUE);
+    // Without a graphics processor WebKit would still composite its layers
+    // and draw its canvases through OpenGL, emulated by Mesa in software at
+    // several times the cost of painting in software directly.
+    if (!w.hardwareAcceleration) {
+      webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
 
     WebKitUserContentManager* scripts = webkit_user_content_manager_new();
     addShellScripts(scripts, *config.assets);
