@@ -38,6 +38,7 @@ export async function startXvfb() {
   await waitFor('Xvfb', () => (existsSync(`/tmp/.X11-unix/X${n}`) ? true : null), 10000);
   return {
     display,
+    pid: xvfb.pid,
     stop: () => new Promise((resolve) => {
       if (xvfb.exitCode !== null) return resolve();
       xvfb.once('exit', resolve);

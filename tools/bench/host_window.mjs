@@ -32,7 +32,7 @@ import { fileURLToPath } from 'node:url';
 
 import { HOST_BINARY, click, colourCount, makeHome, screenshot, sleep, startHost, startXvfb, waitFor, x }
   from '../../tests/host/xvfb.mjs';
-import { cpuPerFrame, cpuSeconds, memory } from './process_group.mjs';
+import { cpuPerFrame, cpuSeconds, memory, processSeconds } from './process_group.mjs';
 import { connectInspector, withWebSocket } from './webkit_inspector.mjs';
 
 await withWebSocket();
@@ -158,7 +158,7 @@ async function inspectedStart(display, program) {
       const href = await page.evaluate('document.readyState === "complete" ? location.href : null').catch(() => null);
       return href && href.startsWith('orvalith:') ? true : null;
     }, 30000, 100);
-    return { host, home, page };
+    return { host, home, page, display };
   } catch (error) {
     await host.stop();
     home.remove();
@@ -172,14 +172,16 @@ async function endSession({ host, home, page }) {
   home.remove();
 }
 
-// Measures seconds of frames: the probe's counts and the group's CPU.
+// Measures seconds of frames: the probe's counts and the CPU of the group
+// and of the X server, which takes every frame the program draws.
 async function measure(session, seconds) {
   const pgid = session.host.child.pid;
+  const readCpu = () => ({ ...cpuSeconds(pgid), 'X server': processSeconds(session.display.pid) });
   const before = await session.page.evaluate(READ_PROBE);
-  const cpu0 = cpuSeconds(pgid);
+  const cpu0 = readCpu();
   const loadBefore = load();
   await sleep(seconds * 1000);
-  const cpu1 = cpuSeconds(pgid);
+  const cpu1 = readCpu();
   const after = await session.page.evaluate(READ_PROBE);
   const frames = after.frames - before.frames;
   const runWall = after.runWall - before.runWall;
@@ -195,7 +197,7 @@ async function measure(session, seconds) {
 
 function printFrames(label, m, extra = '') {
   const rate = m.gameRate === null ? '' : `, ${m.gameRate.toFixed(2)} game s per wall s`;
-  console.log(`  ${label}: ${m.fps.toFixed(1)} frames/s${rate}, CPU ${m.cpu.total.toFixed(1)} ms/frame ` +
+  console.log(`  ${label}: ${m.fps.toFixed(1)} frames/s${rate}, CPU ${m.cpu.total.toFixed(1)} ms/frame with the X server ` +
     `(script in the frame ${m.scriptMs.toFixed(1)} ms${extra}), load ${m.load}`);
   console.log(`      ${m.cpu.rows.filter(([, v]) => v >= 0.2).map(([k, v]) => `${k} ${v.toFixed(1)}`).join(', ')}`);
 }
@@ -248,7 +250,8 @@ async function heaviest(display) {
 // --- Start-up -----------------------------------------------------------------
 
 // One start: spawn to the window mapped, to its first pixel other than the
-// background (the page painting), to the menu (many colours).
+// background (the page painting), to the menu (many colours); and the CPU
+// time each process had used by then.
 async function oneStart(display, home) {
   const host = await startHost(display.display, home, { binary: args.program, env: args.env });
   try {
@@ -259,7 +262,13 @@ async function oneStart(display, home) {
       if (painted === null && colours > 1) painted = performance.now() - host.started;
       return colours > 40 ? true : null;
     }, 60000, 20);
-    return { mapped: host.mappedMs, painted, menu: performance.now() - host.started };
+    const menu = performance.now() - host.started;
+    const cpu = {};
+    for (const [key, seconds] of Object.entries(cpuSeconds(host.child.pid))) {
+      const kind = key.split('/')[0];
+      cpu[kind] = (cpu[kind] ?? 0) + seconds * 1000;
+    }
+    return { mapped: host.mappedMs, painted, menu, cpu };
   } finally {
     await host.stop();
   }
@@ -294,6 +303,9 @@ async function startup(display) {
     console.log(`  ${label}: window ${ms(median(pick('mapped')))}, page painted ${ms(median(pick('painted')))}, ` +
       `menu ${ms(median(pick('menu')))} (median of ${times.length}; menu each ` +
       `${pick('menu').map((v) => v.toFixed(0)).join(', ')} ms), load ${load()}`);
+    const kinds = [...new Set(times.flatMap((t) => Object.keys(t.cpu)))];
+    console.log(`      CPU to the menu: ${kinds.map((k) => `${k} ${ms(median(times.map((t) => t.cpu[k] ?? 0)))}`)
+      .join(', ')}`);
   };
   const fresh = [];
   for (let i = 0; i < args.starts; i++) {

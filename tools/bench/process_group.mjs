@@ -76,6 +76,14 @@ export function cpuSeconds(pgid) {
   return used;
 }
 
+// CPU seconds used so far by one process, all its threads together.
+export function processSeconds(pid) {
+  const stat = read(`/proc/${pid}/stat`);
+  if (!stat) return 0;
+  const { fields } = parseStat(stat);
+  return (Number(fields[11]) + Number(fields[12])) / TICKS;
+}
+
 // Between two readings of cpuSeconds: milliseconds per frame for each key,
 // largest first, and their sum.
 export function cpuPerFrame(before, after, frames) {
