@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "progress/unfinished_run.h"
 #include "sim/digest.h"
 
 namespace orvalith {
@@ -15,6 +16,9 @@ constexpr double LOSS_END_DELAY_MS = 900;
 constexpr double HINT_DELAY_MS = 400;
 constexpr double DAILY_TOAST_DELAY_MS = 2200;
 constexpr double HINTED_RUNS = 3;  // the movement hint shows while fewer runs are recorded
+// Seconds of play between two keepings of the run being played: what a
+// crash can lose at most.
+constexpr double KEEP_RUN_EVERY_S = 5;
 
 }  // namespace
 
@@ -33,7 +37,7 @@ void AppController::start() {
   // before anything is drawn or shown.
   buildSpriteAtlas(platform_.graphics, atlas_);
   const PatternId ground = platform_.graphics.createPattern(atlas_.backgroundTile);
-  save_ = loadSave(platform_.storage);
+  const bool unreadable = keeper_.load();
   synth_->setSound(save_.settings.sound);
   synth_->setMusic(save_.settings.music);
   controls_.onPause = [this] { pauseRequest(); };
@@ -43,8 +47,12 @@ void AppController::start() {
   viewer_.emplace(platform_.document, screens_->hud(), *synth_, platform_.environment, atlas_);
   screens_->setReplayActions(*this);
   updateReplayShelf();
+  pageId_ = std::to_string(static_cast<std::uint64_t>(platform_.environment.random() * 4294967296.0)) + "-" +
+            std::to_string(static_cast<std::uint64_t>(platform_.environment.random() * 4294967296.0));
+  updateUnfinishedShelf();
   frameLoop_.start(ground, platform_.timers.nowMs());
   screens_->showMenu();
+  if (unreadable) screens_->menus().showUnreadableSave();
 }
 
 void AppController::frame(double nowMs) {
@@ -73,7 +81,11 @@ void AppController::uiClick(std::string_view act, std::string_view arg, bool dis
   screens_->uiClick(act, arg, disabled);
 }
 void AppController::pauseButton() { screens_->pauseButton(); }
-void AppController::visibilityHidden() { pauseRequest(); }
+void AppController::visibilityHidden() {
+  pauseRequest();
+  // The page may be going away (a reload, a closed tab): keep the run now.
+  if (runBeingPlayed() && !run_->over) keepUnfinishedRun();
+}
 void AppController::firstPointerPress() {
   synth_->unlock();
   screens_->menus().fullscreen().press();
@@ -84,14 +96,46 @@ void AppController::fullscreenChanged(bool on) { screens_->menus().fullscreen().
 void AppController::store() {
   // The save comes before replays: when storage refuses it, the replays
   // kept beside it give their room up and the save is written again.
-  if (storeSave(save_, platform_.storage)) return;
+  if (keeper_.store()) return;
   replayStore_.forgetAll();
-  storeSave(save_, platform_.storage);
+  updateReplayShelf();
+  if (keeper_.store()) return;
+  // Then the kept recording of the run being played, which is kept again
+  // within seconds if there is room by then.
+  forgetUnfinishedRun();
+  if (keeper_.store()) return;
+  // Still refused (the room is taken by other data of the page's origin):
+  // the record stays in memory and the next store tries again.
+  screens_->hud().toast("Your progress could not be saved: this device's storage is full. It will be tried again.");
+}
+
+bool AppController::takeStoredSave() {
+  if (!keeper_.refresh()) return false;
+  recordSettings();
+  applySoundSettings();
+  return true;
+}
+
+void AppController::storageChanged(std::string_view key) {
+  if ((key.empty() || key == SAVE_KEY) && takeStoredSave()) screens_->menus().redraw();
+  if (key.empty() || key == UNFINISHED_RUN_KEY) {
+    const std::string owner = unfinishedRunOwner(platform_.storage);
+    if (runBeingPlayed() && !run_->over && !owner.empty() && owner != pageId_) {
+      unfinishedRunTaken();
+    } else if (!runBeingPlayed()) {
+      updateUnfinishedShelf();
+      screens_->menus().redraw();
+    }
+  }
 }
 
 void AppController::persist() {
   recordSettings();
   store();
+  applySoundSettings();
+}
+
+void AppController::applySoundSettings() {
   synth_->setSound(save_.settings.sound);
   synth_->setMusic(save_.settings.music);
   if (save_.settings.music && run_ && !run_->over) {
@@ -110,6 +154,7 @@ void AppController::choose(int index) {
   const UpgradeOffer offer = options.items[static_cast<std::size_t>(index)];
   recorder_.event(ReplayEvent{ReplayEventKind::Choose, index});
   run_->choose(offer);
+  keepUnfinishedRun();
 }
 
 void AppController::resume() {
@@ -122,6 +167,8 @@ void AppController::quit() {
   if (!run_ || run_->over) return;
   recorder_.event(ReplayEvent{ReplayEventKind::Quit});
   run_->finish(false);
+  // Given up: a reload must not bring it back.
+  forgetUnfinishedRun();
 }
 
 void AppController::menu() {
@@ -129,6 +176,7 @@ void AppController::menu() {
   results_.reset();
   run_.reset();
   synth_->stopMusic();
+  updateUnfinishedShelf();
   screens_->showMenu();
 }
 
@@ -140,6 +188,7 @@ void AppController::frameShown(const ReplayFrame& frame) {
   const Stick& s = controls_.stick();
   const StickPose pose{s.ox, s.oy, s.x, s.y};
   recorder_.frame(frame, s.active ? &pose : nullptr);
+  if (runBeingPlayed() && !run_->over && run_->t - keptAt_ >= KEEP_RUN_EVERY_S) keepUnfinishedRun();
 }
 
 void AppController::startRun(bool daily) {
@@ -155,8 +204,11 @@ void AppController::startRun(bool daily) {
   cfg.settings = &save_.settings;  // the record's own settings, read live by the run
   // A finished run still on show ("Play again") is simply replaced.
   results_.reset();
-  run_ = std::make_unique<Run>(cfg, events_, *synth_);
+  run_ = std::make_unique<Run>(cfg, events_, runSound_);
   recorder_.begin(cfg, daily ? key : std::string_view{});
+  // A run left unfinished by a reload is discarded by starting another.
+  forgetUnfinishedRun();
+  keptAt_ = 0;
   screens_->showHud(*run_);
   synth_->startMusic();
 
@@ -185,6 +237,9 @@ void AppController::endRun(bool win) {
   outcome.gold = run_->gold;
   const std::span<const std::uint8_t> replay = recorder_.finish(digest(*run_));
   if (!replay.empty()) lastReplay_.assign(replay.begin(), replay.end());
+  // Banked into the latest stored record: another tab may have spent gold
+  // or reset progress while this run was played.
+  takeStoredSave();
   RunResults results = applyRunRewards(save_, outcome, daily_, dailyKey(*clock_));
   store();
   keepReplay(results);
@@ -215,22 +270,31 @@ void AppController::recordSettings() {
 }
 
 void AppController::RunEventsToUi::levelUp(const OfferList& offers) {
-  app_.screens_->dialogs().showLevelUp(offers, *app_.run_);
+  if (!restoring) app_.screens_->dialogs().showLevelUp(offers, *app_.run_);
 }
 
 void AppController::RunEventsToUi::toast(std::string_view text, const char* icon) {
-  app_.screens_->hud().toast(text, icon);
+  if (!restoring) app_.screens_->hud().toast(text, icon);
 }
 
-void AppController::RunEventsToUi::boss(const char* name) { app_.screens_->hud().setBoss(name); }
+void AppController::RunEventsToUi::boss(const char* name) {
+  if (restoring) {
+    restoredBoss = name;
+  } else {
+    app_.screens_->hud().setBoss(name);
+  }
+}
 
 void AppController::RunEventsToUi::end(bool win) {
+  if (restoring) return;
   AppController& app = app_;
+  // Over: a reload must not bring it back to before its end.
+  app.forgetUnfinishedRun();
   app.platform_.timers.after(win ? WIN_END_DELAY_MS : LOSS_END_DELAY_MS, [&app, win] { app.endRun(win); });
 }
 
 void AppController::RunEventsToUi::revive() {
-  app_.screens_->hud().toast(REVIVE_TOAST, "heal");
+  if (!restoring) app_.screens_->hud().toast(REVIVE_TOAST, "heal");
 }
 
 }  // namespace orvalith

@@ -20,12 +20,13 @@
 #include "platform/front_end.h"
 #include "progress/replay_store.h"
 #include "progress/run_rewards.h"
+#include "progress/save_keeper.h"
 #include "progress/save_record.h"
 #include "render/frame_client.h"
 #include "render/frame_loop.h"
 #include "render/sprite_atlas.h"
+#include "replay/replay_recorder.h"
 #include "sim/daily.h"
-#include "sim/replay_recorder.h"
 #include "sim/run.h"
 #include "ui/controls.h"
 #include "ui/pad_input.h"
@@ -62,15 +63,24 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   // While a run is being played (until it is banked) files are turned away.
   void fileOpened(std::span<const std::uint8_t> bytes) override;
   void fileUnreadable() override;
+  // Another tab wrote the save record: its menus show the new one at once.
+  void storageChanged(std::string_view key) override;
   void fullscreenChanged(bool on) override;
 
   // ScreenActions: what the interface asks for.
   void start(bool daily) override { startRun(daily); }
+  void refreshSave() override { takeStoredSave(); }
   void persist() override;
   void choose(int index) override;
   void resume() override;
   void quit() override;
   void menu() override;
+  // Progress files (app/app_progress.cpp).
+  void exportProgress() override;
+  void importProgress() override;
+  void confirmImport() override;
+  // The unfinished run (app/app_resume.cpp).
+  void resumeRun() override;
 
   // FrameClient: what the frame loop asks each frame.
   Run* currentRun() override { return run_.get(); }
@@ -105,7 +115,7 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   bool dailyRun() const { return daily_; }
 
   // The replay of the last run whose rewards were banked (a complete replay
-  // file, see sim/replay_format.h), or empty before the first. Replaced when
+  // file, see replay/replay_format.h), or empty before the first. Replaced when
   // the next run is banked; a run left unbanked (back to the menu before its
   // end delay ran out) leaves it as it was.
   std::span<const std::uint8_t> lastReplay() const { return lastReplay_; }
@@ -122,8 +132,29 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
     void end(bool win) override;
     void revive() override;
 
+    // While a run is rebuilt from its recording nothing reaches the
+    // interface; the boss named last is kept for the HUD.
+    bool restoring = false;
+    const char* restoredBoss = nullptr;
+
    private:
     AppController& app_;
+  };
+
+  // The run's sound, silent while a run is rebuilt from its recording.
+  class RunSound final : public SoundSink {
+   public:
+    explicit RunSound(SoundSink& to) : to_(to) {}
+    void play(Sfx sfx, int combo) override {
+      if (!silent) to_.play(sfx, combo);
+    }
+    void setIntensity(double x) override {
+      if (!silent) to_.setIntensity(x);
+    }
+    bool silent = false;
+
+   private:
+    SoundSink& to_;
   };
 
   // The gamepads, read at the start of every frame (app/pad_commands.cpp):
@@ -133,8 +164,19 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   void padStart();
   // Records a change of the settings the run reads.
   void recordSettings();
-  // Stores the save record, before any replay (see app_controller.cpp).
+  // Takes the stored record when another tab changed it, with the settings
+  // it brings; true when it changed.
+  bool takeStoredSave();
+  // Sets the sound and music switches from the record's settings, starting
+  // or stopping the music.
+  void applySoundSettings();
+  // Stores the save record, before any replay (see app_controller.cpp); a
+  // record that cannot be stored is said in a toast.
   void store();
+  // Whether an opened file is taken as a progress file, not a replay.
+  bool isProgressFile(std::span<const std::uint8_t> bytes) const;
+  // A progress file the player opened: the confirmation, or the refusal.
+  void progressFileOpened(std::span<const std::uint8_t> bytes);
 
   Platform& platform_;
   // Declared before everything that holds a reference to them (the screens,
@@ -142,17 +184,39 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   std::unique_ptr<Synth> synth_;
   std::unique_ptr<const UtcClock> clock_;
   SpriteAtlas atlas_;
-  SaveRecord save_;
+  SaveKeeper keeper_{platform_.storage};
+  SaveRecord& save_ = keeper_.record();
   Controls controls_;
   PadInput pads_;
   FrameLoop frameLoop_;
   std::optional<Screens> screens_;  // built at start-up, once the save is loaded
   RunEventsToUi events_{*this};
+  RunSound runSound_{*synth_};
   std::unique_ptr<Run> run_;
   bool daily_ = false;
   // Every run is recorded from its start until its rewards are banked.
   ReplayRecorder recorder_;
   std::vector<std::uint8_t> lastReplay_;
+
+  // The run being played, kept in storage so that a reload or a crash does
+  // not end it (app/app_resume.cpp): kept every few seconds of play, when
+  // the page is hidden and at each level-up choice; forgotten when it ends,
+  // is given up or another run starts.
+  void keepUnfinishedRun();
+  void forgetUnfinishedRun();
+  // What the main menu offers to resume.
+  void updateUnfinishedShelf();
+  // Rebuilds the kept run from its recording; false (nothing changed but
+  // the recording discarded) when it does not reach its kept state.
+  bool restoreRun(const std::vector<std::uint8_t>& bytes);
+  // Another page resumed the run this page plays: it is theirs now.
+  void unfinishedRunTaken();
+  // This page's id among the pages of the same storage (a random text).
+  std::string pageId_;
+  // The run's clock when it was last kept.
+  double keptAt_ = 0;
+  // What a rebuilt run reads until it goes live with the record's own.
+  Settings restoreSettings_;
 
   // Replays kept, watched, exported and imported (app/app_replays.cpp).
   // A run is being played from its start until it is banked.
@@ -169,6 +233,10 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
 
   ReplayStore replayStore_{platform_.storage};
   std::optional<ReplayViewer> viewer_;  // built at start-up, with the screens
+  // Whether the file picker was last opened for progress (not a replay).
+  bool pickingProgress_ = false;
+  // A progress file read and awaiting the player's confirmation.
+  std::optional<SaveRecord> pendingImport_;
   // The results on show since the last run was banked; none on the menus and
   // in runs. Leaving a replay opened from them shows them again.
   std::optional<RunResults> results_;

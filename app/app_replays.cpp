@@ -83,10 +83,16 @@ void AppController::exportReplay() {
 }
 
 void AppController::importReplay() {
-  if (!runBeingPlayed()) platform_.files.pickFile();
+  if (runBeingPlayed()) return;
+  pickingProgress_ = false;
+  platform_.files.pickFile(".orvr,application/octet-stream");
 }
 
 void AppController::fileOpened(std::span<const std::uint8_t> bytes) {
+  if (isProgressFile(bytes)) {
+    progressFileOpened(bytes);
+    return;
+  }
   if (runBeingPlayed()) {
     screens_->hud().toast("Finish this run first, then open the replay again.");
     return;
@@ -96,6 +102,10 @@ void AppController::fileOpened(std::span<const std::uint8_t> bytes) {
 
 void AppController::fileUnreadable() {
   if (runBeingPlayed()) return;
+  if (pickingProgress_) {
+    screens_->menus().showImportRefusal("That file could not be read.");
+    return;
+  }
   refuse("That file could not be read. A replay is a small .orvr file made with \"Export replay\".");
 }
 

@@ -2,13 +2,15 @@
 // build and every layer. The WebAssembly toolchain's C++ library has neither
 // the floating-point std::to_chars nor std::from_chars, and the C libraries'
 // printf and strtod differ between builds; what the game shows and what the
-// simulator prints must be the same bytes in both, so both directions are
-// done here, exactly, with integer arithmetic and without touching the heap.
+// simulator prints must be the same bytes in both, so both directions use
+// header-only libraries compiled into every build, exactly and without
+// touching the heap or throwing.
 //
-// Writing finds the shortest digits that read back as exactly the number
-// (the nearest of them on a tie) and lays them out in one of two notations.
-// Reading follows std::from_chars (general format), so text the native
-// build wrote before reads and writes unchanged.
+// Writing takes the shortest digits that read back as exactly the number
+// (the nearest of them, the even on a tie; {fmt}'s Dragonbox) and lays them
+// out in one of two notations. Reading is fast_float's, which follows
+// std::from_chars (general format), so text the native build wrote before
+// reads and writes unchanged.
 #pragma once
 
 #include <array>

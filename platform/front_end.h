@@ -84,7 +84,8 @@ class FrontEnd {
   virtual void uiClick(std::string_view act, std::string_view arg, bool disabled) = 0;
   // A click on the HUD's pause button #pause-btn.
   virtual void pauseButton() = 0;
-  // The page became hidden (another tab, a minimised window).
+  // The page became hidden (another tab, a minimised window) or is going
+  // away (a reload, a closed tab); it may arrive twice for one hiding.
   virtual void visibilityHidden() = 0;
   // The first pointer press anywhere on the page, delivered once, from inside
   // the press's own handler so that work needing a user gesture (unlocking
@@ -98,6 +99,10 @@ class FrontEnd {
   // A file the player opened could not be read, or is longer than
   // MAX_OPENED_FILE.
   virtual void fileUnreadable() {}
+  // Another window of the same origin (a second tab) changed the stored
+  // text under key, or cleared storage (key ""). Delivered after the change,
+  // between frames; this window's own writes never arrive here.
+  virtual void storageChanged(std::string_view key) { (void)key; }
   // The page entered (on) or left fullscreen, whoever asked: the game, or
   // the player by the platform's own means (Escape in a browser).
   virtual void fullscreenChanged(bool on) = 0;

@@ -26,13 +26,14 @@
 #include <nlohmann/json.hpp>
 
 #include "progress/browser_json.h"
+#include "progress/save_json.h"
 #include "progress/save_record.h"
 #include "sim/sim_math.h"
 
 namespace orvalith {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = SaveJson;
 using Names = std::span<const std::string_view>;
 
 constexpr std::array<std::string_view, 10> RECORD_MEMBERS{"v",    "gold", "forge", "heroes", "hero",
@@ -207,35 +208,62 @@ const Json* member(const Json& object, const char* name) {
 // whatever the parser does.
 bool isFiniteNumber(const Json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
 
-// Each reader leaves `out` (already holding its default) alone when the stored
-// member is absent or of the wrong type.
-void readNumber(const Json& object, const char* name, double& out) {
-  const Json* j = member(object, name);
-  if (j && isFiniteNumber(*j)) out = j->get<double>();
-}
+std::string dumped(const Json& j);
 
-// Counts and bests only grow from 0 in play.
-void readCount(const Json& object, const char* name, double& out) {
-  readNumber(object, name, out);
-  out = std::max(0.0, out);
-}
+// Reads the members of one stored object into their places in the record.
+// Each reader leaves `out` (already holding its default) alone when the
+// member is absent or of the wrong type; a wrong type other than null (which
+// stands for absent) is kept as stored, to be written back.
+class Reader {
+ public:
+  Reader(const Json& object, const char* objectName, std::vector<KeptMember>& kept)
+      : object_(object), objectName_(objectName), kept_(kept) {}
 
-void readBool(const Json& object, const char* name, bool& out) {
-  const Json* j = member(object, name);
-  if (j && j->is_boolean()) out = j->get<bool>();
-}
+  void number(const char* name, double& out) {
+    if (const Json* j = find(name)) {
+      if (isFiniteNumber(*j)) out = j->get<double>();
+      else keep(name, *j);
+    }
+  }
+  // Counts and bests only grow from 0 in play.
+  void count(const char* name, double& out) {
+    number(name, out);
+    out = std::max(0.0, out);
+  }
+  void boolean(const char* name, bool& out) {
+    if (const Json* j = find(name)) {
+      if (j->is_boolean()) out = j->get<bool>();
+      else keep(name, *j);
+    }
+  }
+  void text(const char* name, std::string& out) {
+    if (const Json* j = find(name)) {
+      if (j->is_string()) out = j->get<std::string>();
+      else keep(name, *j);
+    }
+  }
+  // The member when it has the given type; otherwise none (kept when it
+  // is there at all).
+  const Json* typed(const char* name, Json::value_t type) {
+    const Json* j = find(name);
+    if (!j || j->type() == type) return j;
+    keep(name, *j);
+    return nullptr;
+  }
+  void keep(std::string_view name, const Json& stored) {
+    kept_.push_back(KeptMember{objectName_, std::string(name), dumped(stored), {}});
+  }
 
-void readString(const Json& object, const char* name, std::string& out) {
-  const Json* j = member(object, name);
-  if (j && j->is_string()) out = j->get<std::string>();
-}
+ private:
+  const Json* find(const char* name) const {
+    const Json* j = member(object_, name);
+    return j && !j->is_null() ? j : nullptr;
+  }
 
-// The sub-object to overlay on the defaults, or none when it is missing, null
-// or not an object at all.
-const Json* objectMember(const Json& object, const char* name) {
-  const Json* j = member(object, name);
-  return j && j->is_object() ? j : nullptr;
-}
+  const Json& object_;
+  const char* objectName_;
+  std::vector<KeptMember>& kept_;
+};
 
 // A Forge level as play can leave it: whole, from 0 to the upgrade's max.
 // Anything else would reach the run as a multiplier or a loop count (a huge
@@ -269,7 +297,12 @@ UnknownMembers unknownMembers(const Json& object, Names known) {
 // needs.
 class Writer {
  public:
-  explicit Writer(std::string& out) : out_(out) {}
+  // Called after each known member's value is written: the object it belongs
+  // to ("" for the record), its name, the text and where the value starts.
+  using Visit = std::function<void(std::string_view object, std::string_view name, std::string& out,
+                                   std::size_t valueStart)>;
+
+  Writer(std::string& out, const Visit& visit) : out_(out), visit_(visit) {}
 
   void open(char bracket) {
     out_ += bracket;
@@ -292,149 +325,219 @@ class Writer {
   void number(double x) { out_ += dumped(orvalith::number(x)); }
   void text(std::string_view s) { out_ += dumped(std::string(s)); }
   void boolean(bool b) { out_ += b ? "true" : "false"; }
+  void raw(std::string_view json) { out_ += json; }
   void unknown(const UnknownMembers& m) {
     if (m.json.empty()) return;
     element();
     out_ += m.json;
   }
 
+  // A known member: its name, then the value written by `value`, then the
+  // visit.
+  template <typename Value>
+  void known(std::string_view object, std::string_view n, Value value) {
+    name(n);
+    const std::size_t start = out_.size();
+    value();
+    visit_(object, n, out_, start);
+  }
+
  private:
   std::string& out_;
+  const Visit& visit_;
   bool first_ = true;
 };
 
-}  // namespace
+bool hasForgeLevel(const SaveRecord& r, std::string_view id) {
+  return std::any_of(r.forge.begin(), r.forge.end(), [&](const auto& level) { return level.first == id; });
+}
 
-std::string saveToJson(const SaveRecord& r) {
+KeptMember* findKept(std::vector<KeptMember>& kept, std::string_view object, std::string_view name) {
+  for (KeptMember& k : kept) {
+    if (k.object == object && k.name == name) return &k;
+  }
+  return nullptr;
+}
+
+const KeptMember* findKept(const std::vector<KeptMember>& kept, std::string_view object, std::string_view name) {
+  return findKept(const_cast<std::vector<KeptMember>&>(kept), object, name);
+}
+
+// The record as compact JSON, visiting every known member. Forge levels kept
+// as stored go out after the record's own levels, unless the record has a
+// level of that id (the game wrote it).
+std::string writeRecord(const SaveRecord& r, const Writer::Visit& visit) {
   std::string out;
   out.reserve(512 + r.extra.json.size() + r.bestExtra.json.size() + r.dailyExtra.json.size() +
               r.settingsExtra.json.size());
-  Writer w(out);
+  Writer w(out, visit);
   w.open('{');
-  w.name("v");
-  w.number(r.v);
-  w.name("gold");
-  w.number(r.gold);
-  w.name("forge");
-  w.open('{');
-  for (const auto& [id, level] : r.forge) {
-    w.name(id);
-    w.number(level);
-  }
-  w.close('}');
-  w.name("heroes");
-  w.open('[');
-  for (const std::string& id : r.heroes) {
-    w.element();
-    w.text(id);
-  }
-  w.close(']');
-  w.name("hero");
-  w.text(r.hero);
+  w.known("", "v", [&] { w.number(r.v); });
+  w.known("", "gold", [&] { w.number(r.gold); });
+  w.known("", "forge", [&] {
+    w.open('{');
+    for (const auto& [id, level] : r.forge) {
+      w.name(id);
+      w.number(level);
+    }
+    for (const KeptMember& k : r.kept) {
+      if (k.object != "forge" || hasForgeLevel(r, k.name)) continue;
+      w.name(k.name);
+      w.raw(k.stored);
+    }
+    w.close('}');
+  });
+  w.known("", "heroes", [&] {
+    w.open('[');
+    for (const std::string& id : r.heroes) {
+      w.element();
+      w.text(id);
+    }
+    w.close(']');
+  });
+  w.known("", "hero", [&] { w.text(r.hero); });
 
-  w.name("best");
-  w.open('{');
-  w.name("time");
-  w.number(r.best.time);
-  w.name("kills");
-  w.number(r.best.kills);
-  w.name("level");
-  w.number(r.best.level);
-  w.unknown(r.bestExtra);
-  w.close('}');
+  w.known("", "best", [&] {
+    w.open('{');
+    w.known("best", "time", [&] { w.number(r.best.time); });
+    w.known("best", "kills", [&] { w.number(r.best.kills); });
+    w.known("best", "level", [&] { w.number(r.best.level); });
+    w.unknown(r.bestExtra);
+    w.close('}');
+  });
 
-  w.name("daily");
-  w.open('{');
-  w.name("key");
-  w.text(r.daily.key);
-  w.name("best");
-  w.number(r.daily.best);
-  w.unknown(r.dailyExtra);
-  w.close('}');
+  w.known("", "daily", [&] {
+    w.open('{');
+    w.known("daily", "key", [&] { w.text(r.daily.key); });
+    w.known("daily", "best", [&] { w.number(r.daily.best); });
+    w.unknown(r.dailyExtra);
+    w.close('}');
+  });
 
-  w.name("runs");
-  w.number(r.runs);
-  w.name("wins");
-  w.number(r.wins);
+  w.known("", "runs", [&] { w.number(r.runs); });
+  w.known("", "wins", [&] { w.number(r.wins); });
 
-  w.name("settings");
-  w.open('{');
-  w.name("sound");
-  w.boolean(r.settings.sound);
-  w.name("music");
-  w.boolean(r.settings.music);
-  w.name("shake");
-  w.boolean(r.settings.shake);
-  w.name("numbers");
-  w.boolean(r.settings.numbers);
-  w.name("fullscreen");
-  w.boolean(r.fullscreen);
-  w.unknown(r.settingsExtra);
-  w.close('}');
+  w.known("", "settings", [&] {
+    w.open('{');
+    w.known("settings", "sound", [&] { w.boolean(r.settings.sound); });
+    w.known("settings", "music", [&] { w.boolean(r.settings.music); });
+    w.known("settings", "shake", [&] { w.boolean(r.settings.shake); });
+    w.known("settings", "numbers", [&] { w.boolean(r.settings.numbers); });
+    w.known("settings", "fullscreen", [&] { w.boolean(r.fullscreen); });
+    w.unknown(r.settingsExtra);
+    w.close('}');
+  });
 
   w.unknown(r.extra);
   w.close('}');
   return out;
 }
 
-SaveRecord saveFromJson(std::string_view text) {
-  SaveRecord r = defaultSave();
-  if (text.empty()) return r;
+}  // namespace
 
+std::string saveToJson(const SaveRecord& r) {
+  if (r.kept.empty()) return writeRecord(r, [](std::string_view, std::string_view, std::string&, std::size_t) {});
+  return writeRecord(r, [&r](std::string_view object, std::string_view name, std::string& out, std::size_t start) {
+    const KeptMember* k = findKept(r.kept, object, name);
+    if (k && std::string_view(out).substr(start) == k->asRead) out.replace(start, std::string::npos, k->stored);
+  });
+}
+
+void forgetRewrittenMembers(SaveRecord& r) {
+  if (r.kept.empty()) return;
+  std::vector<bool> rewritten(r.kept.size(), false);
+  for (std::size_t i = 0; i < r.kept.size(); ++i) {
+    if (r.kept[i].object == "forge") rewritten[i] = hasForgeLevel(r, r.kept[i].name);
+  }
+  writeRecord(r, [&](std::string_view object, std::string_view name, std::string& out, std::size_t start) {
+    if (KeptMember* k = findKept(r.kept, object, name)) {
+      rewritten[static_cast<std::size_t>(k - r.kept.data())] = std::string_view(out).substr(start) != k->asRead;
+    }
+  });
+  std::size_t i = 0;
+  std::erase_if(r.kept, [&](const KeptMember&) { return rewritten[i++]; });
+}
+
+std::optional<SaveJson> parseSaveJson(std::string_view text) {
   TreeBuilder builder;
-  if (!Json::sax_parse(asStrictJson(text), &builder)) return r;
-  const Json parsed = builder.take();
+  if (!Json::sax_parse(asStrictJson(text), &builder)) return std::nullopt;
+  return builder.take();
+}
+
+SaveRecord saveFromParsed(const SaveJson& parsed) {
+  SaveRecord r = defaultSave();
   if (!parsed.is_object()) return r;
+  Reader top(parsed, "", r.kept);
 
   // v is kept as stored: there is one version so far and nothing to migrate.
-  readNumber(parsed, "v", r.v);
-  readCount(parsed, "gold", r.gold);
+  top.number("v", r.v);
+  top.count("gold", r.gold);
 
   // forge and heroes are taken whole, not merged with the defaults: an empty
-  // stored list means no hero is unlocked. Entries that cannot be a level or
-  // a hero id are dropped; a dropped level reads as 0, like a missing one.
-  if (const Json* forge = objectMember(parsed, "forge")) {
+  // stored list means no hero is unlocked. A level that cannot be one is
+  // kept as stored and reads as 0, like a missing one; an entry of the
+  // heroes that is no id is dropped.
+  if (const Json* forge = top.typed("forge", Json::value_t::object)) {
+    Reader levels(*forge, "forge", r.kept);
     for (auto it = forge->begin(); it != forge->end(); ++it) {
       if (isFiniteNumber(it.value())) {
         r.forge.emplace_back(it.key(), forgeLevelInRange(it.key(), it.value().get<double>()));
+      } else if (!it.value().is_null()) {
+        levels.keep(it.key(), it.value());
       }
     }
   }
-  if (const Json* heroes = member(parsed, "heroes"); heroes && heroes->is_array()) {
+  if (const Json* heroes = top.typed("heroes", Json::value_t::array)) {
     r.heroes.clear();
     for (const Json& id : *heroes) {
       if (id.is_string()) r.heroes.push_back(id.get<std::string>());
     }
   }
-  readString(parsed, "hero", r.hero);
+  top.text("hero", r.hero);
 
   // best, daily and settings are overlaid on the defaults, so a record
   // written before a setting existed still gets that setting's default.
-  if (const Json* best = objectMember(parsed, "best")) {
-    readNumber(*best, "time", r.best.time);
+  if (const Json* best = top.typed("best", Json::value_t::object)) {
+    Reader in(*best, "best", r.kept);
+    in.number("time", r.best.time);
     r.best.time = std::clamp(r.best.time, 0.0, BEST_TIME_CAP);
-    readCount(*best, "kills", r.best.kills);
-    readCount(*best, "level", r.best.level);
+    in.count("kills", r.best.kills);
+    in.count("level", r.best.level);
     r.bestExtra = unknownMembers(*best, BEST_MEMBERS);
   }
-  if (const Json* daily = objectMember(parsed, "daily")) {
-    readString(*daily, "key", r.daily.key);
-    readCount(*daily, "best", r.daily.best);
+  if (const Json* daily = top.typed("daily", Json::value_t::object)) {
+    Reader in(*daily, "daily", r.kept);
+    in.text("key", r.daily.key);
+    in.count("best", r.daily.best);
     r.dailyExtra = unknownMembers(*daily, DAILY_MEMBERS);
   }
-  readCount(parsed, "runs", r.runs);
-  readCount(parsed, "wins", r.wins);
-  if (const Json* settings = objectMember(parsed, "settings")) {
-    readBool(*settings, "sound", r.settings.sound);
-    readBool(*settings, "music", r.settings.music);
-    readBool(*settings, "shake", r.settings.shake);
-    readBool(*settings, "numbers", r.settings.numbers);
-    readBool(*settings, "fullscreen", r.fullscreen);
+  top.count("runs", r.runs);
+  top.count("wins", r.wins);
+  if (const Json* settings = top.typed("settings", Json::value_t::object)) {
+    Reader in(*settings, "settings", r.kept);
+    in.boolean("sound", r.settings.sound);
+    in.boolean("music", r.settings.music);
+    in.boolean("shake", r.settings.shake);
+    in.boolean("numbers", r.settings.numbers);
+    in.boolean("fullscreen", r.fullscreen);
     r.settingsExtra = unknownMembers(*settings, SETTINGS_MEMBERS);
   }
 
   r.extra = unknownMembers(parsed, RECORD_MEMBERS);
+
+  // What each kept member reads as now is what the writer makes of it.
+  if (!r.kept.empty()) {
+    writeRecord(r, [&r](std::string_view object, std::string_view name, std::string& out, std::size_t start) {
+      if (KeptMember* k = findKept(r.kept, object, name)) k->asRead = out.substr(start);
+    });
+  }
   return r;
+}
+
+SaveRecord saveFromJson(std::string_view text) {
+  if (text.empty()) return defaultSave();
+  const std::optional<SaveJson> parsed = parseSaveJson(text);
+  return parsed ? saveFromParsed(*parsed) : defaultSave();
 }
 
 }  // namespace orvalith

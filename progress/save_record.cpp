@@ -50,20 +50,9 @@ void SaveRecord::resetToDefaults() {
   // a pointer to it and must see the reset values.
   settings = d.settings;
   settingsExtra = d.settingsExtra;
+  kept.clear();
   // extra stays: the defaults have no such members, so they belong to
   // whoever wrote them and go back out unchanged.
-}
-
-SaveRecord loadSave(Storage& storage) {
-  const std::optional<std::string> text = storage.read(SAVE_KEY);
-  if (!text) return defaultSave();
-  return saveFromJson(*text);
-}
-
-bool storeSave(const SaveRecord& record, Storage& storage) {
-  // A refused write changes nothing: memory stays the truth and the next
-  // store tries again.
-  return storage.write(SAVE_KEY, saveToJson(record));
 }
 
 }  // namespace orvalith

@@ -1,7 +1,6 @@
 // The player's progress between runs: one record, stored as compact JSON
-// under one local-storage key, read once at start-up and held in memory for
-// the life of the program. The in-memory record is the truth; storage is only
-// its copy. Runs and the menus share its parts (the settings are read live).
+// under one local-storage key (progress/save_keeper.h keeps it in step with
+// storage). Runs and the menus share its parts (the settings are read live).
 #pragma once
 
 #include <string>
@@ -9,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/storage.h"
 #include "sim/content.h"
 #include "sim/settings.h"
 
@@ -27,6 +25,19 @@ inline constexpr double BEST_TIME_CAP = 600;
 // layer that uses the record, and makes writing it back a plain copy.
 struct UnknownMembers {
   std::string json;
+};
+
+// A known member whose stored value had the wrong JSON type (a "3" where a
+// number belongs, a text for the whole "best"). The game uses the member's
+// default meanwhile, and writes the stored value back in its place for as
+// long as the member still holds the value it was read as: progress written
+// by another version is not lost to this one's defaults. Once the game
+// writes the member itself, its own value goes out instead.
+struct KeptMember {
+  std::string object;  // "" for the record itself, or "best", "daily", "settings", "forge"
+  std::string name;
+  std::string stored;  // the stored value, as compact JSON
+  std::string asRead;  // the value as this program wrote it when loaded ("" for a forge level: absent)
 };
 
 struct SaveBest {
@@ -64,6 +75,8 @@ struct SaveRecord {
   UnknownMembers bestExtra;
   UnknownMembers dailyExtra;
   UnknownMembers settingsExtra;
+  // Known members whose stored values were of the wrong type, in stored order.
+  std::vector<KeptMember> kept;
 
   double forgeLevel(std::string_view id) const;
   void setForgeLevel(std::string_view id, double level);
@@ -75,24 +88,26 @@ struct SaveRecord {
   // are left with their default members only; unknown members at the top
   // level stay, since they may belong to another program. fullscreen stays
   // too: it describes the window the player is looking at, which erasing
-  // progress does not change.
+  // progress does not change. Kept members go: reset writes every known
+  // member itself.
   void resetToDefaults();
 };
 
 SaveRecord defaultSave();
-// Never fails: missing, unreadable or broken text gives the defaults.
-SaveRecord loadSave(Storage& storage);
-// Whether storage took the text. A refusal changes nothing: the in-memory
-// record stays the truth.
-bool storeSave(const SaveRecord& record, Storage& storage);
-// The compact JSON text that storeSave writes.
+// The compact JSON text that is stored. A kept member goes out as
+// stored while the record still holds the value it was read as.
 std::string saveToJson(const SaveRecord& record);
+// Forgets the kept members that the game has since written itself (their
+// value differs from the one they were read as), so that a later return to
+// that value is written as the game's own. Called before each store.
+void forgetRewrittenMembers(SaveRecord& record);
 // Reads any text the browser's JSON reader accepts; anything else, or
 // anything but a JSON object, gives the defaults. Within one, a member of the
 // wrong JSON type, or a number a double cannot hold, reads as that member's
 // default, so stored text can neither crash the game nor carry NaN into it;
 // a forge level that is no finite number, or a hero id that is no text, is
-// dropped from its list. Values no play could store are brought into range:
+// dropped from its list; a member (or forge level) of the wrong type is
+// also kept as stored (see KeptMember). Values no play could store are brought into range:
 // negative gold, runs, wins and bests read as 0, a best time above 600 as
 // 600, and a Forge level as the nearest whole level from 0 to the upgrade's
 // max. Time and memory are linear in the text's length.

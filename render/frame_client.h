@@ -7,7 +7,7 @@
 #pragma once
 
 #include "render/run_input.h"
-#include "sim/replay_format.h"
+#include "replay/replay_format.h"
 
 namespace orvalith {
 

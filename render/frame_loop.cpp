@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "render/watched_view.h"
+#include "sim/frame_step.h"
 #include "sim/run.h"
 #include "sim/sim_math.h"
 #include "sim/view.h"
@@ -34,8 +35,16 @@ void FrameLoop::start(PatternId backgroundPattern, double nowMs) {
 }
 
 void FrameLoop::onFrame(double nowMs) {
-  // No lower bound: two frames with the same stamp step by 0.
-  const double dt = std::min(MAX_STEP, (nowMs - lastFrameTime_) / 1000);
+  const double elapsed = (nowMs - lastFrameTime_) / 1000;
+  if (!(elapsed >= MIN_FRAME_STEP)) {
+    // Too soon after the last frame (a second call for one refresh): the
+    // frame is left out whole and its time goes to the next one. A clock
+    // that went back is taken as it is now.
+    if (elapsed < 0) lastFrameTime_ = nowMs;
+    graphics_.endFrame();
+    return;
+  }
+  const double dt = std::min(MAX_FRAME_STEP, elapsed);
   lastFrameTime_ = nowMs;
   Canvas2D& ctx = graphics_.context(DISPLAY);
 

@@ -36,16 +36,14 @@ class FrameLoop {
   void start(PatternId backgroundPattern, double nowMs);
 
   // One frame; nowMs is the frame's time stamp in milliseconds of the same
-  // clock. Ends with Graphics::endFrame(), with nothing queued when the
-  // frame was left out.
+  // clock. The step is the time since the last frame, within the bounds of
+  // sim/frame_step.h: a frame sooner than MIN_FRAME_STEP after the last is
+  // left out whole. Ends with Graphics::endFrame(), with nothing queued when
+  // the frame was left out.
   void onFrame(double nowMs);
 
   const Display& display() const { return display_; }
   double backdropTime() const { return backdropTime_; }
-
-  // No step is ever longer than this: late frames slow the world down
-  // instead of letting it jump.
-  static constexpr double MAX_STEP = 1.0 / 30;
 
  private:
   void drawBackdrop(Canvas2D& ctx);

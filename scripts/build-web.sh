@@ -13,14 +13,17 @@ fi
 
 # Emscripten's JavaScript optimizer needs Debian's acorn module.
 export NODE_PATH=/usr/share/nodejs
-# nlohmann/json is reached by include path alone. Give the web build a
-# folder that holds only it, so the host's C headers never shadow
-# Emscripten's own.
+# nlohmann/json, {fmt} and fast_float are reached by include path alone.
+# Give the web build a folder that holds only them, so the host's C headers
+# never shadow Emscripten's own.
 mkdir -p build-web/third_party
-ln -sfn /usr/include/nlohmann build-web/third_party/nlohmann
+for lib in nlohmann fmt fast_float; do
+  ln -sfn "/usr/include/$lib" "build-web/third_party/$lib"
+done
 
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
-  -DORVALITH_NLOHMANN_INCLUDE="$PWD/build-web/third_party" >/dev/null
+third_party="$PWD/build-web/third_party"
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DORVALITH_NLOHMANN_INCLUDE="$third_party" \
+  -DORVALITH_FMT_INCLUDE="$third_party" -DORVALITH_FAST_FLOAT_INCLUDE="$third_party" >/dev/null
 
 # orvalith-sim: the headless simulator for node (build-web/tools/sim_cli/
 # orvalith-sim.cjs), which the tests compare with the native one.

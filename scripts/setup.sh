@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev
-          emscripten chromium)
+          libfmt-dev libfast-float-dev emscripten chromium)
 # clang with its runtime libraries for libFuzzer and the sanitizers.
 packages+=(clang libclang-rt-14-dev)
 # The desktop program (GTK 3, WebKitGTK, Brotli, sound through GStreamer),

@@ -90,9 +90,11 @@ static_assert(fieldCount<PlayerStats>() == 7 && fieldCount<ForgeStats>() == 6, "
 static_assert(fieldCount<RunConfig>() == 5 && fieldCount<Settings>() == 4, "update the config in digest()");
 // Run is no aggregate, so its size stands in for its fields (the grid and the
 // maps it holds count too). Sizes differ between standard libraries and word
-// sizes; this holds where the native tests build.
+// sizes; this holds where the native tests build. The last offers raised are
+// left out: they are drawn from rng, which is in, and only a choice reads
+// them, which the state after the choice shows.
 #if defined(__GLIBCXX__) && defined(__x86_64__)
-static_assert(sizeof(Run) == 1328, "update digest() for the run's changed fields");
+static_assert(sizeof(Run) - sizeof(OfferList) == 1328, "update digest() for the run's changed fields");
 #endif
 
 template <class T, class Fn>

@@ -75,7 +75,8 @@ void Run::choose(const UpgradeOffer& offer) {
   sound.play(Sfx::Pick, 0);
   --pendingLevels;
   if (pendingLevels > 0) {
-    ev.levelUp(rollOptions());
+    offers = rollOptions();
+    ev.levelUp(offers);
   } else {
     paused = false;
   }

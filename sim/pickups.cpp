@@ -32,7 +32,8 @@ void collectGem(Run& run, const Pickup& p) {
     run.paused = true;
     run.sound.play(Sfx::Level, 0);
     run.rings.push_back({run.px, run.py - 20, 120, 0.5, 0.5, "#ffe14d", 8});
-    run.ev.levelUp(run.rollOptions());
+    run.offers = run.rollOptions();
+    run.ev.levelUp(run.offers);
   }
 }
 

@@ -88,6 +88,10 @@ class Run {
   // a gem that completes a level while it is already set (later in the same
   // step) only adds to pendingLevels, without raising a second offer.
   bool paused = false;
+  // The level-up list raised last (count 0 before the first), which a
+  // choice picks from: what a replay's choices and a run rebuilt from its
+  // recording need besides the events.
+  OfferList offers;
   SeededRandom rng;
   SeededRandom fx{12345};
 

@@ -6,9 +6,13 @@
 //   1  sim/, platform/                the run; the platform's interfaces (which
 //                                     may implement an interface the run defines,
 //                                     such as its UTC clock)
-//   2  render/, audio/, progress/     each uses sim/ and platform/, not the others
-//   3  ui/
-//   4  app/                           the app controller, on everything
+//   2  replay/                        a run's replay: file, recorder, player; on
+//                                     sim/ and base/ only, so that a program
+//                                     verifying replays needs no platform
+//   3  render/, audio/, progress/     each uses replay/, sim/ and platform/, not
+//                                     the others
+//   4  ui/
+//   5  app/                           the app controller, on everything
 //   -  host/                          the desktop program: platform/ and base/
 //
 // platform/web/ and platform/test/ are the platform's implementations (the
@@ -26,11 +30,12 @@ export const LAYERS = {
   base: { floor: 0, uses: [] },
   sim: { floor: 1, uses: ['base'] },
   platform: { floor: 1, uses: ['sim', 'base'] },
-  render: { floor: 2, uses: ['sim', 'platform', 'base'] },
-  audio: { floor: 2, uses: ['sim', 'platform', 'base'] },
-  progress: { floor: 2, uses: ['sim', 'platform', 'base'] },
-  ui: { floor: 3, uses: ['render', 'audio', 'progress', 'sim', 'platform', 'base'] },
-  app: { floor: 4, uses: ['ui', 'render', 'audio', 'progress', 'sim', 'platform', 'base'] },
+  replay: { floor: 2, uses: ['sim', 'base'] },
+  render: { floor: 3, uses: ['replay', 'sim', 'platform', 'base'] },
+  audio: { floor: 3, uses: ['replay', 'sim', 'platform', 'base'] },
+  progress: { floor: 3, uses: ['replay', 'sim', 'platform', 'base'] },
+  ui: { floor: 4, uses: ['render', 'audio', 'progress', 'replay', 'sim', 'platform', 'base'] },
+  app: { floor: 5, uses: ['ui', 'render', 'audio', 'progress', 'replay', 'sim', 'platform', 'base'] },
   host: { floor: null, uses: ['platform', 'base'] },
 };
 const IMPLEMENTATIONS = ['platform/web/', 'platform/test/'];
@@ -64,7 +69,9 @@ export function includeFault(file, include) {
   if (LAYERS[folder].uses.includes(to)) return null;
   const [from, above] = [LAYERS[folder].floor, LAYERS[to].floor];
   const why = from !== null && above !== null && above > from ? 'it runs up a floor'
-    : from !== null && above === from ? 'neighbours on one floor stay apart' : 'it is not below it';
+    : from !== null && above === from ? 'neighbours on one floor stay apart'
+      : from !== null ? `it stands on ${LAYERS[folder].uses.map((f) => `${f}/`).join(', ')} only`
+        : 'it is not below it';
   return `${describe(folder)} may not include ${describe(to)}: ${why}`;
 }
 

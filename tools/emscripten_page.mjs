@@ -20,16 +20,19 @@ function run(command, args, env = {}) {
 export function buildEmscriptenPage(build, target, folder) {
   const dir = path.join(ROOT, build);
   run(path.join(ROOT, 'scripts/setup.sh'), []);
-  // nlohmann/json is reached by include path alone; a folder holding only it
-  // keeps the host's C headers from shadowing Emscripten's.
+  // nlohmann/json, {fmt} and fast_float are reached by include path alone; a
+  // folder holding only them keeps the host's C headers from shadowing
+  // Emscripten's.
   const thirdParty = path.join(dir, 'third_party');
   mkdirSync(thirdParty, { recursive: true });
-  rmSync(path.join(thirdParty, 'nlohmann'), { force: true });
-  symlinkSync('/usr/include/nlohmann', path.join(thirdParty, 'nlohmann'));
+  for (const lib of ['nlohmann', 'fmt', 'fast_float']) {
+    rmSync(path.join(thirdParty, lib), { force: true });
+    symlinkSync(`/usr/include/${lib}`, path.join(thirdParty, lib));
+  }
   // Emscripten's JavaScript optimizer needs Debian's acorn module.
   const env = { NODE_PATH: '/usr/share/nodejs' };
   run('emcmake', ['cmake', '-S', '.', '-B', dir, '-DCMAKE_BUILD_TYPE=Release',
-                  `-DORVALITH_NLOHMANN_INCLUDE=${thirdParty}`], env);
+                  ...['NLOHMANN', 'FMT', 'FAST_FLOAT'].map((lib) => `-DORVALITH_${lib}_INCLUDE=${thirdParty}`)], env);
   run('cmake', ['--build', dir, '--target', target, `-j${availableParallelism()}`], env);
   return path.join(dir, folder);
 }

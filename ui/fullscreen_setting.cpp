@@ -36,12 +36,14 @@ void FullscreenSetting::press() {
 
 void FullscreenSetting::changed(bool on) {
   if (save_.fullscreen == on) return;
+  act_.refreshSave();
   save_.fullscreen = on;
   act_.persist();
   overlay_.setActionClass("fullscreen", "on", on);
 }
 
 void FullscreenSetting::set(bool on) {
+  act_.refreshSave();
   save_.fullscreen = on;
   act_.persist();
   env_.setFullscreen(on);

@@ -77,6 +77,7 @@ void Menus::showMenu() {
       .raw(" <span>")
       .text(hero.title)
       .raw("</span></div></div>");
+  if (unfinished_) h.raw(resumeRunButton(*unfinished_));
   h.raw("<button class=\"btn big primary\" data-act=\"play\">Play</button>");
   h.raw("<button class=\"btn daily\" data-act=\"daily\"><b>Daily run</b><small>");
   if (save_.daily.key == dailyKey(clock_)) {
@@ -103,7 +104,7 @@ void Menus::showMenu() {
       .raw(save_.wins == 1 ? " win" : " wins")
       .raw("</p></div>");
   h.raw("<p class=\"promise\">Free to play. Fair to play. No ads, ever.</p></div>");
-  overlay_.set(h.str(), "menu-bg");
+  set(&Menus::showMenu, h.str(), "menu-bg");
 }
 
 void Menus::showHow() {
@@ -130,7 +131,7 @@ void Menus::showHow() {
     h.raw("<div class=\"card\"><h3>").text(c.title).raw("</h3><p>").text(c.text).raw("</p></div>");
   }
   h.raw("</div><button class=\"btn big primary\" data-act=\"play\">Play</button></div>");
-  overlay_.set(h.str());
+  set(&Menus::showHow, h.str());
 }
 
 void Menus::showForge() {
@@ -159,7 +160,7 @@ void Menus::showForge() {
     h.raw("</button></div>");
   }
   h.raw("</div><button class=\"btn big primary\" data-act=\"play\">Play</button></div>");
-  overlay_.set(h.str());
+  set(&Menus::showForge, h.str());
 }
 
 void Menus::showHeroes() {
@@ -203,7 +204,7 @@ void Menus::showHeroes() {
     h.raw("</div>");
   }
   h.raw("</div></div>");
-  overlay_.set(h.str());
+  set(&Menus::showHeroes, h.str());
 }
 
 void Menus::showShop() {
@@ -230,7 +231,7 @@ void Menus::showShop() {
         .raw("</p><span class=\"soon\">Coming soon</span></div>");
   }
   h.raw("</div></div>");
-  overlay_.set(h.str());
+  set(&Menus::showShop, h.str());
 }
 
 void Menus::showSettings(bool inRun) {
@@ -256,47 +257,76 @@ void Menus::showSettings(bool inRun) {
   h.raw("</div>");
   if (!inRun) {
     h.raw(
-        "<p class=\"sub\">Progress is saved on this device. quorla accounts with cloud saves are coming.</p>"
-        "<button class=\"btn ghost small danger\" data-act=\"reset\">Reset progress</button>");
+        "<p class=\"sub\">Progress is saved on this device. quorla accounts with cloud saves are coming.</p>");
+    h.raw(progressFileButtons());
+    h.raw("<button class=\"btn ghost small danger\" data-act=\"reset\">Reset progress</button>");
   }
   h.raw("<p class=\"sub small\">orvalith 0.1.0 \u00b7 <a href=\"")
       .raw(MAKER_SITE)
       .raw("/privacy/\" target=\"_blank\" rel=\"noopener\">Privacy</a> \u00b7 <a href=\"")
       .raw(MAKER_SITE)
       .raw("/terms/\" target=\"_blank\" rel=\"noopener\">Terms</a></p></div>");
-  overlay_.set(h.str(), inRun ? "modal" : "");
+  set(&Menus::showSettingsAgain, h.str(), inRun ? "modal" : "");
+}
+
+void Menus::set(void (Menus::*screen)(), std::string_view markup, std::string_view overlayClass) {
+  overlay_.set(markup, overlayClass);
+  shown_ = screen;
+  shownAt_ = overlay_.writes();
+}
+
+void Menus::showRestoring() { set(nullptr, restoringNotice(), "modal"); }
+
+void Menus::showUnreadableSave() { set(nullptr, unreadableSaveDialog(), "modal"); }
+
+void Menus::showImportConfirm(const ProgressSummary& now, const ProgressSummary& incoming) {
+  set(nullptr, importConfirmDialog(now, incoming), "modal");
+}
+
+void Menus::showImportRefusal(std::string_view refusal) { set(nullptr, importRefusalDialog(refusal), "modal"); }
+
+void Menus::redraw() {
+  if (shown_ != nullptr && shownAt_ == overlay_.writes()) (this->*shown_)();
 }
 
 void Menus::buy(std::string_view id) {
   const int index = forgeIndex(id);
   if (index < 0) return;
+  // The price and the gold are those of the latest stored record, which
+  // another window may have spent from; the screen shows the outcome.
+  act_.refreshSave();
   const ForgeRow& row = FORGE_UPGRADES[static_cast<std::size_t>(index)];
   const ForgeState s = forgeState(save_, row);
-  if (s.maxed || save_.gold < s.cost) return;
-  save_.gold -= s.cost;
-  save_.setForgeLevel(row.id, s.level + 1);
-  synth_.play(Sfx::Buy, 0);
-  act_.persist();
+  if (!s.maxed && save_.gold >= s.cost) {
+    save_.gold -= s.cost;
+    save_.setForgeLevel(row.id, s.level + 1);
+    synth_.play(Sfx::Buy, 0);
+    act_.persist();
+  }
   showForge();
 }
 
 void Menus::pickHero(std::string_view id) {
   const HeroRow* hero = findHero(id);
   if (hero == nullptr) return;
-  if (!save_.ownsHero(hero->id)) {
-    if (save_.gold < hero->cost) return;
-    save_.gold -= hero->cost;
-    save_.heroes.emplace_back(hero->id);
-    synth_.play(Sfx::Buy, 0);
+  act_.refreshSave();
+  const bool owned = save_.ownsHero(hero->id);
+  if (owned || save_.gold >= hero->cost) {
+    if (!owned) {
+      save_.gold -= hero->cost;
+      save_.heroes.emplace_back(hero->id);
+      synth_.play(Sfx::Buy, 0);
+    }
+    save_.hero = hero->id;
+    act_.persist();
   }
-  save_.hero = hero->id;
-  act_.persist();
   showHeroes();
 }
 
 void Menus::toggle(std::string_view key) {
   for (const SettingRow& row : SETTING_ROWS) {
     if (key != row.key) continue;
+    act_.refreshSave();
     bool& on = save_.settings.*row.field;
     on = !on;
     act_.persist();
@@ -317,7 +347,9 @@ bool Menus::reset() {
     return false;
   }
   resetArmed_ = false;
-  // In place: the app controller and any run hold references into the record.
+  // In place: the app controller and any run hold references into the
+  // record. Members of the latest record that the defaults lack stay.
+  act_.refreshSave();
   save_.resetToDefaults();
   act_.persist();
   return true;

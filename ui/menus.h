@@ -7,10 +7,12 @@
 // when the main menu is to show.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "ui/progress_markup.h"
 #include "ui/replay_markup.h"
 
 #include "ui/fullscreen_setting.h"
@@ -39,8 +41,19 @@ class Menus {
   void showForge();
   void showHeroes();
   void showShop();
-  // inRun: opened from the pause dialog (no reset, Back returns to pause).
+  // inRun: opened from the pause dialog (no reset, no progress file, Back
+  // returns to pause).
   void showSettings(bool inRun);
+  // Over the menus: stored progress could not be read and was kept; the
+  // confirmation of an import, naming what it replaces; why a file cannot
+  // be imported.
+  void showUnreadableSave();
+  void showImportConfirm(const ProgressSummary& now, const ProgressSummary& incoming);
+  void showImportRefusal(std::string_view refusal);
+  // Draws the menu screen on show again, when the last thing written over
+  // the overlay was one of these screens: the record changed under it (by
+  // another window).
+  void redraw();
 
   // The actions "buy", "hero" and "toggle" with their data-arg. Impossible
   // requests (maxed, unaffordable, unknown ids) do nothing: their buttons are
@@ -68,10 +81,19 @@ class Menus {
   // The kept replays the main menu offers; set by the app controller when
   // they change, read when the menu is drawn.
   void setReplayShelf(ReplayShelf shelf) { replayShelf_ = std::move(shelf); }
+  // The unfinished run the main menu offers to resume (none: no button);
+  // set by the app controller when it changes.
+  void setUnfinishedRun(std::optional<UnfinishedRunShown> run) { unfinished_ = std::move(run); }
+  // The short "Restoring…" notice while a run is rebuilt.
+  void showRestoring();
 
  private:
   std::string goldPill();
   std::string topbar();  // Back to the menu, then the gold pill
+  // Writes a screen and remembers it for redraw() (none: a dialog that is
+  // not drawn again).
+  void set(void (Menus::*screen)(), std::string_view markup, std::string_view overlayClass = "");
+  void showSettingsAgain() { showSettings(inRun_); }
 
   SaveRecord& save_;
   ScreenActions& act_;
@@ -82,9 +104,14 @@ class Menus {
   const UtcClock& clock_;
   FullscreenSetting fullscreen_;
 
+  // The screen written last, and the overlay's write count just after.
+  void (Menus::*shown_)() = nullptr;
+  unsigned shownAt_ = 0;
+
   bool inRun_ = false;
   bool resetArmed_ = false;
   ReplayShelf replayShelf_;
+  std::optional<UnfinishedRunShown> unfinished_;
 };
 
 }  // namespace orvalith

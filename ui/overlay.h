@@ -22,13 +22,18 @@ class Overlay {
     doc_.setHtml(root_, markup);
     doc_.scrollToTop(root_);
     focus_.shown(markup);
+    ++writes_;
   }
   // Hides #ui and empties it.
   void close() {
     doc_.setClassName(root_, "hidden");
     doc_.setHtml(root_, "");
     focus_.closed();
+    ++writes_;
   }
+  // Counts set() and close(): a part that wrote the overlay tells by it
+  // whether its screen is still the one on show.
+  unsigned writes() const { return writes_; }
   // Replaces the text of the first element on show whose data-act is action;
   // does nothing when there is none.
   void setActionText(std::string_view action, std::string_view text) {
@@ -49,6 +54,7 @@ class Overlay {
   Document& doc_;
   ElementId root_;
   Focus focus_;
+  unsigned writes_ = 0;
 };
 
 }  // namespace orvalith

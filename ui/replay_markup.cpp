@@ -1,7 +1,7 @@
 #include "ui/replay_markup.h"
 
 #include "progress/run_rewards.h"
-#include "sim/replay_format.h"
+#include "replay/replay_format.h"
 #include "ui/markup.h"
 #include "ui/run_figures.h"
 

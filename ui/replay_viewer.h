@@ -22,8 +22,8 @@
 #include <string_view>
 
 #include "render/watched_view.h"
-#include "sim/replay_format.h"
-#include "sim/replay_player.h"
+#include "replay/replay_format.h"
+#include "replay/replay_player.h"
 #include "ui/overlay.h"
 
 namespace orvalith {

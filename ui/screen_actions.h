@@ -14,6 +14,9 @@ class ScreenActions {
   virtual ~ScreenActions() = default;
   // Start a run: the daily run when daily is set, else an ordinary one.
   virtual void start(bool daily) = 0;
+  // Before a change to the save record: take the stored record if another
+  // window changed it since, so that the change is made to the latest.
+  virtual void refreshSave() = 0;
   // Store the save record and apply its sound and music switches.
   virtual void persist() = 0;
   // Apply entry index of the Screens' current offers to the run. The run may
@@ -25,6 +28,15 @@ class ScreenActions {
   virtual void quit() = 0;
   // Drop the run, stop the music and show the main menu.
   virtual void menu() = 0;
+  // Offer the save record (and any unreadable save kept) as a file.
+  virtual void exportProgress() = 0;
+  // Open the file picker for a progress file; an accepted one is shown for
+  // confirmation, a refused one with the reason.
+  virtual void importProgress() = 0;
+  // Replace the save record with the confirmed file's.
+  virtual void confirmImport() = 0;
+  // Rebuild the unfinished run kept in storage and go on with it, paused.
+  virtual void resumeRun() = 0;
 };
 
 }  // namespace orvalith

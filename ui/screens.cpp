@@ -19,8 +19,9 @@ namespace {
 
 // The actions that lead back from a screen, in the order they are looked for:
 // the menu screens' and the results' way to the main menu, the in-run
-// settings' way back to the pause dialog, the pause dialog's resume.
-constexpr std::string_view BACK_ACTIONS[] = {"menu", "back-pause", "resume"};
+// settings' way back to the pause dialog, the pause dialog's resume, the
+// import dialogs' way back to the settings.
+constexpr std::string_view BACK_ACTIONS[] = {"menu", "back-pause", "resume", "import-cancel"};
 
 }  // namespace
 
@@ -116,6 +117,16 @@ void Screens::handle(std::string_view action, std::string_view arg) {
   } else if (action == "quit") {
     overlay_.close();
     act_.quit();
+  } else if (action == "resume-run") {
+    act_.resumeRun();
+  } else if (action == "export-save") {
+    act_.exportProgress();
+  } else if (action == "import-save") {
+    act_.importProgress();
+  } else if (action == "import-confirm") {
+    act_.confirmImport();
+  } else if (action == "import-cancel") {
+    menus_.showSettings(false);
   } else {
     handleReplay(action, arg);
   }

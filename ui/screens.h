@@ -64,7 +64,7 @@ class Screens {
   // Keyboard and gamepad navigation of the screen or dialog on show: moves
   // the focus (reading order, wrapping), presses the focused action exactly
   // as a click on it would (a disabled one does nothing), or presses the
-  // screen's back action ("menu", "back-pause" or "resume", the first of
+  // screen's back action ("menu", "back-pause", "resume" or "import-cancel", the first of
   // them on show; none on the main menu and the level-up dialog). Returns
   // whether a screen or dialog was on show to take it; while only the HUD
   // shows it returns false and the run has the input.

@@ -21,10 +21,14 @@ class RecordingFiles final : public FileExchange {
   void offerDownload(std::string_view name, std::span<const std::uint8_t> bytes) override {
     downloads.push_back({std::string(name), std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
   }
-  void pickFile() override { ++pickers; }
+  void pickFile(std::string_view accept) override {
+    ++pickers;
+    lastAccept = accept;
+  }
 
   std::vector<Download> downloads;
   int pickers = 0;
+  std::string lastAccept;
 };
 
 }  // namespace orvalith::testing

@@ -28,7 +28,7 @@ mergeInto(LibraryManager.library, {
   orvjs_storage_remove: function (kp, kn) { Module.orv.storageRemove(kp, kn); },
 
   orvjs_file_download: function (np, nn, bp, bn) { Module.orv.fileDownload(np, nn, bp, bn); },
-  orvjs_file_pick: function () { Module.orv.filePick(); },
+  orvjs_file_pick: function (ap, an) { Module.orv.filePick(ap, an); },
 
   orvjs_now: function () { return performance.now(); },
   orvjs_timer_start: function (id, ms, repeat) { Module.orv.timerStart(id, ms, repeat); },

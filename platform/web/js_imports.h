@@ -78,9 +78,11 @@ void orvjs_storage_remove(const char* key, int keyLen);
 // Offers bytes (bytesLen at bytes) as a download named name. Both are the
 // caller's bytes, copied during the call.
 void orvjs_file_download(const char* name, int nameLen, const unsigned char* bytes, int bytesLen);
-// Opens the file picker. A chosen file is read by JavaScript and handed to
-// the exports orv_file_buffer and orv_file_opened (or orv_file_unreadable).
-void orvjs_file_pick();
+// Opens the file picker, offering the kinds of file in accept (file name
+// endings and media types, comma-separated; the caller's bytes). A chosen
+// file is read by JavaScript and handed to the exports orv_file_buffer and
+// orv_file_opened (or orv_file_unreadable).
+void orvjs_file_pick(const char* accept, int acceptLen);
 
 // --- Clock and timers ------------------------------------------------------------
 

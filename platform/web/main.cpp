@@ -167,6 +167,13 @@ EMSCRIPTEN_KEEPALIVE void orv_file_unreadable() {
   app->graphics.flush();
 }
 
+// Another page changed storage: the key is keyLength bytes at the start of
+// the text buffer ("" when storage was cleared).
+EMSCRIPTEN_KEEPALIVE void orv_storage_changed(int keyLength) {
+  app->frontEnd->storageChanged(text(0, keyLength));
+  app->graphics.flush();
+}
+
 // The page entered (on = 1) or left fullscreen.
 EMSCRIPTEN_KEEPALIVE void orv_fullscreen_change(int on) {
   app->frontEnd->fullscreenChanged(on != 0);

@@ -526,17 +526,17 @@ class WebPlatform {
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
-  filePick() {
+  filePick(ap, an) {
     if (!this.picker) {
       this.picker = document.createElement('input');
       this.picker.type = 'file';
-      this.picker.accept = '.orvr,application/octet-stream';
       this.picker.addEventListener('change', () => {
         const file = this.picker.files?.[0];
         this.picker.value = '';
         if (file) this.deliverFile(file);
       });
     }
+    this.picker.accept = this.text(ap, an);
     this.picker.click();
   }
 
@@ -665,9 +665,18 @@ class WebPlatform {
     window.addEventListener('blur', () => m._orv_blur());
     window.addEventListener('resize', () => m._orv_resize(window.innerWidth, window.innerHeight,
                                                           window.devicePixelRatio || 0));
+    // Another page of the same origin changed storage (key null: cleared).
+    window.addEventListener('storage', (e) => {
+      if (e.storageArea !== window.localStorage) return;
+      const [n] = this.putTexts(e.key ?? '');
+      m._orv_storage_changed(n);
+    });
     document.addEventListener('visibilitychange', () => {
       if (document.hidden) m._orv_visibility_hidden();
     });
+    // A page going away (a reload, a closed tab) is hidden too, whether or
+    // not the browser says so by a visibility change first.
+    window.addEventListener('pagehide', () => m._orv_visibility_hidden());
     // Capture phase, so it runs before any other handler of the same press.
     window.addEventListener('pointerdown', () => m._orv_first_pointer_press(), { capture: true, once: true });
     document.addEventListener('fullscreenchange', () => m._orv_fullscreen_change(document.fullscreenElement ? 1 : 0));

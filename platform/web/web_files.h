@@ -10,7 +10,7 @@ namespace orvalith::web {
 class WebFiles final : public FileExchange {
  public:
   void offerDownload(std::string_view name, std::span<const std::uint8_t> bytes) override;
-  void pickFile() override;
+  void pickFile(std::string_view accept) override;
 };
 
 }  // namespace orvalith::web

@@ -20,8 +20,8 @@
 #include "platform/test/recording_files.h"
 #include "platform/test/recording_graphics.h"
 #include "platform/test/scripted_gamepads.h"
+#include "replay/replay_player.h"
 #include "sim/digest.h"
-#include "sim/replay_player.h"
 #include "tests/app/test_platform.h"
 #include "tests/ui/ui_fixture.h"
 

@@ -13,9 +13,9 @@ namespace orvalith {
 namespace {
 
 TEST(DecimalText, NeverAllocatesAndEndsWithNul) {
-  // Both fast and exact paths, the longest texts of each notation (17
-  // digits with a three-digit exponent, a long fraction, a 22-digit integer)
-  // and the non-finite values.
+  // Integers and fractions, the longest texts of each notation (17 digits
+  // with a three-digit exponent, a long fraction, a 22-digit integer written
+  // exactly) and the non-finite values.
   const double samples[] = {0,
                             -0.0,
                             14,

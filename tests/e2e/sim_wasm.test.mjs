@@ -6,6 +6,8 @@
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { existsSync } from 'node:fs';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import os from 'node:os';
 import path from 'node:path';
 import { before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -86,5 +88,27 @@ test('same streams and exit status in both builds', async () => {
     }
     assert.deepEqual({ status: wasm.status, stderr: wasm.stderr }, { status: native.status, stderr: native.stderr },
       args.join(' '));
+  }
+});
+
+test('a run recorded by either build is the same file, and each build verifies it', async () => {
+  const dir = await mkdtemp(path.join(os.tmpdir(), 'orvalith-record-'));
+  try {
+    const files = [path.join(dir, 'native.orvr'), path.join(dir, 'wasm.orvr')];
+    const args = ['--seed', '11', '--hero', 'brann', '--bot', 'kite', '--max-seconds', '90', '--record'];
+    const [native, wasm] = await Promise.all([run(NATIVE, [...args, files[0]]), run(WASM, [...args, files[1]])]);
+    assert.equal(native.status, 0, native.stderr);
+    assert.deepEqual({ status: wasm.status, stdout: wasm.stdout }, { status: 0, stdout: native.stdout });
+    const [nativeFile, wasmFile] = await Promise.all(files.map((file) => readFile(file)));
+    assert.ok(nativeFile.equals(wasmFile), 'the builds recorded different files');
+
+    const replayed = await runBoth(['--replay', files[0]]);
+    for (const r of replayed) {
+      assert.equal(r.status, 0, r.stderr);
+      assert.match(lastLine(r.stdout), /"verified":true\}$/);
+    }
+    assert.equal(replayed[1].stdout, replayed[0].stdout);
+  } finally {
+    await rm(dir, { recursive: true, force: true });
   }
 });

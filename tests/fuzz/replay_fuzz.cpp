@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
-#include "sim/replay_format.h"
-#include "sim/replay_player.h"
+#include "replay/replay_format.h"
+#include "replay/replay_player.h"
 
 namespace {
 

@@ -2,7 +2,9 @@
 // valid JSON that loads to the same text; members the record does not know
 // come back with their stored values and order; a text the JSON parser
 // refuses gives the defaults. Texts in memory that are not UTF-8 still write
-// valid JSON.
+// valid JSON. The same bytes as a progress file, and inside one, are read by
+// the same rules: an import gives the record a stored text would, and what
+// an export writes imports as the same record.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "progress/browser_json.h"
+#include "progress/progress_file.h"
 #include "progress/save_record.h"
 
 namespace {
@@ -80,6 +83,29 @@ void checkAgainstParser(std::string_view text, const std::string& written) {
   }
 }
 
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+void checkProgressFile(std::string_view text, const std::string& written) {
+  std::string refusal;
+  if (const auto imported = orvalith::readProgressFile(bytesOf(std::string(text)), refusal)) {
+    const std::string exported = orvalith::progressFileText(*imported, std::nullopt, "2026-01-01");
+    const auto again = orvalith::readProgressFile(bytesOf(exported), refusal);
+    require(again && orvalith::saveToJson(*again) == orvalith::saveToJson(*imported),
+            "an exported file does not import as its record");
+  } else {
+    require(!refusal.empty(), "a refused progress file gave no reason");
+  }
+  // Inside a file, an object reads as it would from storage (but for one
+  // level less of nesting, which the file's own object takes).
+  const Json stored = Json::parse(orvalith::asStrictJson(text), nullptr, /*allow_exceptions=*/false);
+  if (stored.is_discarded() || !stored.is_object() || depthOf(stored) >= 64) return;
+  const std::string file = R"({"kind":"orvalith-progress","version":1,"save":)" + std::string(text) + "}";
+  const auto imported = orvalith::readProgressFile(bytesOf(file), refusal);
+  require(imported && orvalith::saveToJson(*imported) == written, "a record inside a file read otherwise");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -89,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(Json::accept(written), "the written text is not JSON");
   require(orvalith::saveToJson(orvalith::saveFromJson(written)) == written, "the written text does not load to itself");
   checkAgainstParser(text, written);
+  checkProgressFile(text, written);
 
   // The same bytes as texts set in memory, which nothing has checked.
   const std::string bytes(text.substr(0, 64));

@@ -5,14 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/test/memory_storage.h"
 #include "progress/save_record.h"
 
 namespace orvalith {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using testing::MemoryStorage;
 
 constexpr const char* DEFAULT_TEXT =
     R"({"v":1,"gold":0,"forge":{},"heroes":["kael"],"hero":"kael",)"
@@ -28,23 +26,24 @@ std::string defaultsWith(const char* patch) {
 }
 
 std::string loadedText(const std::string& stored) { return saveToJson(saveFromJson(stored)); }
+// The record the game plays with: as loaded, without the members it keeps
+// only to write them back.
+std::string loadedValues(const std::string& stored) {
+  SaveRecord r = saveFromJson(stored);
+  r.kept.clear();
+  return saveToJson(r);
+}
 
 TEST(SaveRecordDefaults, AreWrittenCompactInRecordOrder) {
   EXPECT_EQ(saveToJson(defaultSave()), DEFAULT_TEXT);
 }
 
-TEST(SaveRecordLoad, UnusableTextGivesDefaultsAndStaysInStorage) {
+TEST(SaveRecordLoad, UnusableTextGivesDefaults) {
   const std::vector<std::string> texts{"", "not json", R"({"gold":5)", "null", "5", "true", "[1,2]", R"("text")"};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
-    MemoryStorage storage;
-    storage.items[SAVE_KEY] = text;
-    EXPECT_EQ(saveToJson(loadSave(storage)), DEFAULT_TEXT);
-    EXPECT_EQ(storage.items[SAVE_KEY], text);
-    EXPECT_EQ(storage.writeAttempts, 0);
+    EXPECT_EQ(loadedText(text), DEFAULT_TEXT);
   }
-  MemoryStorage empty;
-  EXPECT_EQ(saveToJson(loadSave(empty)), DEFAULT_TEXT);
 }
 
 struct LoadCase {
@@ -80,6 +79,8 @@ TEST(SaveRecordLoad, OverlaysSubObjectsAndTakesTheRestWhole) {
 }
 
 TEST(SaveRecordLoad, WrongTypesAndNonFiniteNumbersReadAsTheMembersDefault) {
+  // What the game plays with; WrongTypesAreWrittenBackAsStored shows what it
+  // writes.
   const LoadCase cases[] = {
       {R"({"gold":"12","runs":true,"wins":null})", "{}"},
       {R"({"gold":1e999,"runs":-1e999,"wins":4})", R"({"wins":4})"},
@@ -106,8 +107,47 @@ TEST(SaveRecordLoad, WrongTypesAndNonFiniteNumbersReadAsTheMembersDefault) {
   };
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.stored);
+    EXPECT_EQ(loadedValues(c.stored), defaultsWith(c.expectedPatch));
+  }
+}
+
+TEST(SaveRecordJson, WrongTypesAreWrittenBackAsStored) {
+  const LoadCase cases[] = {
+      // null stands for absent and goes out as the default
+      {R"({"gold":"12","runs":true,"wins":null})", R"({"gold":"12","runs":true})"},
+      {R"({"v":[7]})", R"({"v":[7]})"},
+      {R"({"forge":"power"})", R"({"forge":"power"})"},
+      // forge levels kept as stored follow the record's own
+      {R"({"forge":{"power":"3","health":2,"speed":null,"magnet":{"l":1}}})",
+       R"({"forge":{"health":2,"power":"3","magnet":{"l":1}}})"},
+      {R"({"heroes":"lyra","hero":{"id":"lyra"}})", R"({"heroes":"lyra","hero":{"id":"lyra"}})"},
+      {R"({"best":{"time":"9","kills":4}})", R"({"best":{"time":"9","kills":4}})"},
+      {R"({"daily":"2026-12-13"})", R"({"daily":"2026-12-13"})"},
+      {R"({"settings":{"sound":0,"music":false}})", R"({"settings":{"sound":0,"music":false}})"},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.stored);
     EXPECT_EQ(loadedText(c.stored), defaultsWith(c.expectedPatch));
   }
+}
+
+TEST(SaveRecordJson, AKeptMemberGoesOnceTheGameWritesItItself) {
+  SaveRecord r = saveFromJson(R"({"gold":"12","forge":{"power":"3"},"settings":{"sound":"yes"}})");
+  r.gold = 40;
+  r.setForgeLevel("power", 1);
+  r.settings.sound = false;
+  forgetRewrittenMembers(r);
+  EXPECT_TRUE(r.kept.empty());
+  // Back at the value it was read as, the member is the game's own now.
+  r.settings.sound = true;
+  EXPECT_EQ(saveToJson(r), defaultsWith(R"({"gold":40,"forge":{"power":1}})"));
+
+  // Untouched members stay kept through a store; reset writes every one.
+  SaveRecord s = saveFromJson(R"({"gold":"12","runs":3})");
+  forgetRewrittenMembers(s);
+  EXPECT_EQ(saveToJson(s), defaultsWith(R"({"gold":"12","runs":3})"));
+  s.resetToDefaults();
+  EXPECT_EQ(saveToJson(s), DEFAULT_TEXT);
 }
 
 TEST(SaveRecordJson, UnknownMembersFollowTheKnownOnesInStoredOrder) {
@@ -225,32 +265,6 @@ TEST(SaveRecord, ResetRestoresDefaultsInPlaceAndKeepsTopLevelUnknownMembersAndTh
   // best, daily and settings hold exactly their default members again, but
   // the window stays as the player sees it.
   EXPECT_EQ(saveToJson(r), defaultsWith(R"({"cloud":"c","settings":{"fullscreen":true}})"));
-}
-
-TEST(SaveRecordStore, RefusingStorageKeepsTheGameGoing) {
-  MemoryStorage storage;
-  storage.items[SAVE_KEY] = defaultsWith(R"({"gold":100})");
-  storage.refuseReads = true;
-  storage.refuseWrites = true;
-
-  SaveRecord r = loadSave(storage);
-  EXPECT_EQ(r.gold, 0);
-  r.gold += 500;
-  r.setForgeLevel("power", 1);
-  r.heroes.push_back("lyra");
-  storeSave(r, storage);
-  EXPECT_EQ(storage.writeAttempts, 1);
-  EXPECT_EQ(storage.items[SAVE_KEY], defaultsWith(R"({"gold":100})"));
-  EXPECT_EQ(r.gold, 500);
-  EXPECT_EQ(r.forgeLevel("power"), 1);
-  EXPECT_TRUE(r.ownsHero("lyra"));
-
-  // The next store after storage recovers carries everything.
-  storage.refuseReads = false;
-  storage.refuseWrites = false;
-  storeSave(r, storage);
-  EXPECT_EQ(storage.items.at("orvalith.save.v1"), saveToJson(r));
-  EXPECT_EQ(saveToJson(loadSave(storage)), saveToJson(r));
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ struct FakeClient final : FrameClient {
     EXPECT_EQ(&r, run);
     ++hudRefreshes;
   }
+  std::vector<ReplayFrame> shown;
+  void frameShown(const ReplayFrame& frame) override { shown.push_back(frame); }
 };
 
 struct LoopFixture {
@@ -64,20 +66,41 @@ struct LoopFixture {
   }
 };
 
-TEST(FrameLoop, StepsByTheElapsedTimeCappedAtAThirtiethAfterALongGap) {
+TEST(FrameLoop, StepsByTheElapsedTimeFromAMillisecondToAThirtieth) {
   LoopFixture f;
   f.client.run = f.run.get();
-  f.frame(1016);
-  EXPECT_DOUBLE_EQ(f.run->t, 0.016);
-  f.frame(6016);  // five seconds without frames
-  EXPECT_DOUBLE_EQ(f.run->t, 0.016 + 1.0 / 30);
-  f.frame(6016);  // same stamp: a zero step
-  EXPECT_DOUBLE_EQ(f.run->t, 0.016 + 1.0 / 30);
-  f.frame(6066);  // 20 frames per second: two thirds of real time
-  EXPECT_DOUBLE_EQ(f.run->t, 0.016 + 2.0 / 30);
-  EXPECT_EQ(f.client.movementAsked, 4);
-  EXPECT_EQ(f.client.hudRefreshes, 4);
-  EXPECT_EQ(f.graphics.framesEnded, 4);
+  // Time stamps in milliseconds (the loop started at 1000) and the step
+  // each frame makes; 0 for a frame left out whole.
+  const struct {
+    double now, step;
+  } frames[] = {
+      {1016, 0.016},
+      {6016, 1.0 / 30},  // five seconds without frames: capped
+      {6016, 0},         // the same stamp again: left out
+      {6016.5, 0},       // half a millisecond later: left out, its time kept
+      {6017, 0.001},     // a millisecond after the last frame shown
+      {6067, 1.0 / 30},  // 20 frames per second: two thirds of real time
+      {5000, 0},         // a clock that went back: left out, taken as it is
+      {5016, 0.016},
+  };
+  double t = 0;
+  int stepped = 0;
+  for (const auto& frame : frames) {
+    SCOPED_TRACE(frame.now);
+    f.frame(frame.now);
+    t += frame.step;
+    stepped += frame.step > 0 ? 1 : 0;
+    EXPECT_DOUBLE_EQ(f.run->t, t);
+    ASSERT_EQ(f.client.shown.size(), static_cast<std::size_t>(stepped));
+    if (frame.step > 0) {
+      EXPECT_DOUBLE_EQ(f.client.shown.back().dt, frame.step);
+    } else {
+      EXPECT_TRUE(f.canvas().calls.empty()) << "a frame left out draws nothing";
+    }
+  }
+  EXPECT_EQ(f.client.movementAsked, stepped);
+  EXPECT_EQ(f.client.hudRefreshes, stepped);
+  EXPECT_EQ(f.graphics.framesEnded, static_cast<int>(std::size(frames)));
 }
 
 TEST(FrameLoop, SteersTheRunWithTheControlsMovement) {

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "render/frame_loop.h"
+#include "replay/replay_recorder.h"
 #include "sim/effects.h"
-#include "sim/replay_recorder.h"
 #include "tests/render/world_fixture.h"
 #include "tests/support/count_allocations.h"
 

@@ -16,6 +16,8 @@ test('each include is judged by the floors of the two folders', () => {
     ['render/world_renderer.cpp', 'sim/run.h', null],
     ['render/display.h', 'platform/canvas.h', null],
     ['sim/run.cpp', 'base/number_text.h', null],
+    ['replay/replay_player.h', 'sim/run.h', null],
+    ['render/frame_client.h', 'replay/replay_format.h', null],
     ['platform/canvas.h', 'base/number_text.h', null],
     ['host/main.cpp', 'platform/storage.h', null],
     // The platform may implement an interface the run defines (its clock).
@@ -25,17 +27,21 @@ test('each include is judged by the floors of the two folders', () => {
     ['render/painters/hero_painter.cpp', 'paint_kit.h', null],
     ['render/painters/hero_painter.cpp', '../sprite_atlas.h', null],
     // Up a floor.
-    ['progress/save_record.h', 'ui/screens.h', /progress\/ \(floor 2\) may not include ui\/ \(floor 3\): it runs up a floor/],
-    ['ui/menus.cpp', 'app/app_controller.h', /ui\/ \(floor 3\) may not include app\/ \(floor 4\)/],
+    ['progress/save_record.h', 'ui/screens.h', /progress\/ \(floor 3\) may not include ui\/ \(floor 4\): it runs up a floor/],
+    ['ui/menus.cpp', 'app/app_controller.h', /ui\/ \(floor 4\) may not include app\/ \(floor 5\)/],
     ['sim/run.cpp', 'render/display.h', /runs up a floor/],
     ['base/number_text.cpp', 'sim/sim_math.h', /base\/ \(floor 0\) may not include sim\//],
+    ['sim/run.cpp', 'replay/replay_format.h', /sim\/ \(floor 1\) may not include replay\/ \(floor 2\): it runs up a floor/],
+    // A floor that stands on only some of those below it.
+    ['replay/replay_player.cpp', 'platform/timers.h',
+      /replay\/ \(floor 2\) may not include platform\/ \(floor 1\): it stands on sim\/, base\/ only/],
     // Neighbours on one floor.
     ['sim/run.h', 'platform/timers.h', /sim\/ \(floor 1\) may not include platform\/ \(floor 1\): neighbours/],
     ['render/world_renderer.cpp', 'audio/synth.h', /neighbours/],
     ['audio/synth.cpp', 'progress/save_record.h', /neighbours/],
     // The desktop host stands beside the game.
     ['host/main.cpp', 'sim/run.h', /host\/ may not include sim\/ \(floor 1\): it is not below it/],
-    ['app/app_controller.cpp', 'host/asset_table.h', /app\/ \(floor 4\) may not include host\//],
+    ['app/app_controller.cpp', 'host/asset_table.h', /app\/ \(floor 5\) may not include host\//],
     // Platform implementations are linked, not included.
     ['ui/screens.cpp', 'platform/test/fake_document.h', /platform\/test\/ is an implementation/],
     ['host/main.cpp', 'platform/web/js_imports.h', /platform\/web\/ is an implementation/],
@@ -69,7 +75,7 @@ test('a project is reported file by file and line by line; tests/ and tools/ are
     }
     assert.deepEqual(await checkLayers(root), [
       'misc/helper.cpp: misc/ is no floor of the game: give it one in tools/check_layers.mjs',
-      'render/frame.cpp:3: #include "ui/hud.h": render/ (floor 2) may not include ui/ (floor 3): it runs up a floor',
+      'render/frame.cpp:3: #include "ui/hud.h": render/ (floor 3) may not include ui/ (floor 4): it runs up a floor',
     ]);
   } finally {
     await rm(root, { recursive: true, force: true });

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "sim/digest.h"
-#include "tests/sim/replay_fixture.h"
+#include "tests/replay/replay_fixture.h"
 
 #ifndef ORVALITH_SIM_BINARY
 #error "ORVALITH_SIM_BINARY must name the orvalith-sim executable"
@@ -145,7 +145,7 @@ TEST(SimBinary, HelpPrintsTheUsageAndSucceeds) {
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(o.out.rfind("usage: orvalith-sim", 0), 0u);
   for (const char* option : {"--seed", "--daily", "--hero", "--forge", "--settings", "--dt", "--max-seconds", "--bot",
-                             "--god", "--events"}) {
+                             "--god", "--events", "--replay", "--record"}) {
     EXPECT_NE(o.out.find(option), std::string::npos) << option;
   }
 }
@@ -172,6 +172,42 @@ TEST(SimBinary, ReplayPlaysTheRecordedRunAndChecksItsDigest) {
   const Outcome mismatch = runSim({"--replay", file.path()});
   EXPECT_EQ(mismatch.status, 3);
   EXPECT_NE(mismatch.out.find("\"verified\":false}"), std::string::npos) << mismatch.out;
+}
+
+// The summary line without what --replay adds after the digest.
+std::string summaryOf(const std::string& out) {
+  const std::string last = out.substr(out.rfind('\n', out.size() - 2) + 1);
+  const std::size_t end = last.find(",\"fingerprint\":");
+  return end == std::string::npos ? last : last.substr(0, end) + "}\n";
+}
+
+TEST(SimBinary, ARecordedRunReplaysToTheSameSummaryVerified) {
+  const std::vector<std::vector<std::string>> cases = {
+      // Cut by the clock: given up then, a finished run.
+      {"--seed", "5", "--hero", "lyra", "--bot", "kite", "--max-seconds", "90", "--events"},
+      // A daily run that ends by itself, with Forge levels, at 144 frames a second.
+      {"--daily", "2026-03-15", "--bot", "idle", "--forge", "health=2,revive=1", "--dt", "0.0069444"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(joined(args));
+    TempFile file;
+    std::vector<std::string> recordArgs = args;
+    recordArgs.insert(recordArgs.end(), {"--record", file.path()});
+    const Outcome recorded = runSim(recordArgs);
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    EXPECT_EQ(recorded.err, "");
+    EXPECT_NE(recorded.out.find("\"over\":true"), std::string::npos) << recorded.out;
+
+    const Outcome replayed = runSim({"--replay", file.path()});
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_NE(replayed.out.find("\"verified\":true}"), std::string::npos) << replayed.out;
+    EXPECT_EQ(summaryOf(replayed.out), summaryOf(recorded.out));
+  }
+
+  const Outcome unwritable = runSim({"--record", "/nonexistent/run.orvr"});
+  EXPECT_EQ(unwritable.status, 2);
+  EXPECT_EQ(unwritable.out, "") << "nothing is played for a file that cannot be written";
+  EXPECT_EQ(unwritable.err, "orvalith-sim: --record \"/nonexistent/run.orvr\": cannot open the file for writing\n");
 }
 
 TEST(SimBinary, AReplayThatCannotBeReadExitsTwoWithOneLine) {

@@ -94,6 +94,12 @@ TEST(SimArgs, WellFormedOptions) {
          EXPECT_TRUE(o.god);
          EXPECT_TRUE(o.events);
        }},
+      // A recorded run at the bounds of a replay.
+      {{"--record", "run.orvr", "--dt", "0.001", "--max-seconds", "3599"},
+       [](const SimOptions& o) {
+         EXPECT_EQ(o.record, "run.orvr");
+         EXPECT_DOUBLE_EQ(o.maxSeconds, MAX_RECORDED_SECONDS);
+       }},
       // Help wins over whatever follows it.
       {{"--help", "--bogus"}, [](const SimOptions& o) { EXPECT_TRUE(o.help); }},
       {{"-h"}, [](const SimOptions& o) { EXPECT_TRUE(o.help); }},
@@ -138,6 +144,9 @@ TEST(SimArgs, MalformedArgumentsNameTheProblemOnOneLine) {
       {{"--forge", "power=6"}, "from 0 to 5"},
       {{"--forge", "revive=2"}, "from 0 to 1"},
       {{"--forge", "growth=1e308"}, "growth"},
+      // Levels the Forge never sells.
+      {{"--forge", "power=2.5"}, "must be a whole number from 0 to 5, got \"2.5\""},
+      {{"--forge", "power=4.9e-324"}, "whole number"},
       {{"--forge", "power="}, "power"},
       {{"--forge", "wisdom=1"}, "wisdom"},
       {{"--forge", "power"}, "id=level"},
@@ -160,6 +169,12 @@ TEST(SimArgs, MalformedArgumentsNameTheProblemOnOneLine) {
       {{"--dt", "0.0000089"}, "100000000 steps"},
       {{"--dt", "0.001", "--max-seconds", "100001"}, "--max-seconds 100001"},
       {{"--max-seconds", "3000000"}, "the smallest step for it is 0.03"},
+      // A recorded run must be one the game could have played.
+      {{"--record", ""}, "--record: expected the path"},
+      {{"--record", "run.orvr", "--dt", "0.0009"}, "never steps by less than 0.001 s, got --dt 0.0009"},
+      {{"--dt", "0.0009", "--record", "run.orvr"}, "--record"},
+      {{"--record", "run.orvr", "--max-seconds", "3600"}, "--max-seconds goes up to 3599 with it, got 3600"},
+      {{"--replay", "a.orvr", "--record", "b.orvr"}, "takes no other option"},
       {{"--bot", "genius"}, "genius"},
       {{"--bogus"}, "--bogus"},
       {{"--bogus", "1"}, "--bogus"},

@@ -33,7 +33,8 @@ namespace orvalith::testing {
 // values that are not finite).
 class EnglishEnvironment final : public Environment {
  public:
-  double random() override { return 0.5; }
+  double random() override { return randomValue; }
+  double randomValue = 0.5;  // what random() answers; tests may change it
   bool coarsePointer() override { return false; }
   std::string formatCount(double n) override {
     if (std::isnan(n)) return "NaN";
@@ -117,8 +118,15 @@ class RecordingActions final : public ScreenActions {
   void resume() override { log.push_back("resume"); }
   void quit() override { log.push_back("quit"); }
   void menu() override { log.push_back("menu"); }
+  // A read, not a change: counted apart so the log shows the changes.
+  void refreshSave() override { ++refreshes; }
+  void exportProgress() override { log.push_back("export-progress"); }
+  void importProgress() override { log.push_back("import-progress"); }
+  void confirmImport() override { log.push_back("confirm-import"); }
+  void resumeRun() override { log.push_back("resume-run"); }
 
   std::vector<std::string> log;
+  int refreshes = 0;
   std::function<void(int)> onChoose;  // what the app controller's run does meanwhile
 };
 

@@ -1,5 +1,6 @@
 // What replays cost: the bytes of ten minutes of play, what recording costs a
-// frame, and how long the simulator takes to verify a ten-minute run.
+// frame, how long the simulator takes to verify a ten-minute run, and the
+// most work any file the verifier accepts can cost.
 //
 //   build/tools/bench/orvalith-bench-replay
 //
@@ -23,24 +24,42 @@
 //    at a varying distance;
 //  - both: a level-up every 15 s answered after 1.5 s of dialog, a pause of
 //    5 s every 3 minutes.
-// The verification figure records a real run of ten minutes (the kite bot's
-// movement with 60 Hz frame steps), then times decoding it and playing it
-// with the replay player, as orvalith-sim --replay does.
+// The verification figure records a real run of ten minutes as
+// orvalith-sim --record does (the kite bot's movement with 60 Hz frame
+// steps), then times decoding it and playing it with the replay player, as
+// orvalith-sim --replay does.
+//
+// The worst case: an accepted replay holds at most an hour of game time in
+// steps of at least 1 ms (3,600,000 steps) and 2^24 frames in all
+// (replay/replay_format.h). Its cost is bounded by
+//  - every step at the heaviest moment of a run (tools/bench/heavy_state.h:
+//    the director's full horde, both bosses, effects at their caps), played
+//    as the verifier plays a frame (the step, then the view), at 1 ms and at
+//    1/60 s, whichever costs more;
+//  - every other frame as a paused one (measured: a file of 2^24 paused
+//    frames with the screen shaking, decoded and played);
+//  - decoding the file twice (once to check it, once as it plays), measured
+//    on a dense stream (a new step and a new movement in every frame) per
+//    byte, for the largest file the simulator reads (64 MiB) and a 1 MiB one.
+// It ends with the time to refuse the forged files of the fuzzer's seeds.
 #include <algorithm>
 #include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "replay/replay_player.h"
+#include "replay/replay_recorder.h"
 #include "sim/digest.h"
-#include "sim/replay_player.h"
-#include "sim/replay_recorder.h"
+#include "sim/frame_step.h"
 #include "sim/run.h"
 #include "sim/stick.h"
 #include "sim/view.h"
-#include "tools/sim_cli/bots.h"
+#include "tools/bench/heavy_state.h"
+#include "tools/sim_cli/session.h"
 
 namespace {
 
@@ -194,43 +213,155 @@ std::size_t encode(const Synthetic& in, double& nsPerFrame) {
   return recorder.finish(0).size();
 }
 
-// A recorded ten-minute run of the kite bot (it may end earlier if the hero
-// falls); returns the file.
-std::vector<std::uint8_t> recordKiteRun(double& reachedT) {
-  struct Offers final : RunEvents {
-    OfferList latest;
-    void levelUp(const OfferList& o) override { latest = o; }
-  } events;
+// A recorded ten-minute run of the kite bot, as orvalith-sim --record makes
+// it (it may end earlier if the hero falls); returns the file.
+std::vector<std::uint8_t> recordKiteRun() {
+  simcli::SimOptions options;
+  options.seed = 4242;
+  options.hero = "brann";
+  options.forge = {5, 5, 5, 5, 5, 5, 1};
+  options.bot = "kite";
+  options.maxSeconds = MINUTES * 60;
+  ReplayRecorder recorder;
+  std::ostringstream summary;
+  const auto bytes = simcli::playToStream(options, summary, &recorder);
+  return {bytes.begin(), bytes.end()};
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+// count copies of one frame.
+struct Stretch {
+  ReplayFrame frame;
+  std::uint64_t count = 1;
+};
+
+// A replay as anyone may write one: the recorder stores whatever it is given.
+Bytes forged(const std::vector<Stretch>& stretches, const ForgeLevels& forge = {}) {
   Settings settings;
   RunConfig cfg = benchConfig(settings);
-  cfg.hero = &heroById("brann");
-  cfg.forge = {5, 5, 5, 5, 5, 5, 1};
-  Run run(cfg, events);
+  cfg.forge = forge;
   ReplayRecorder recorder;
   recorder.begin(cfg, "");
-  const simcli::KiteBot bot;
-  Noise noise;
-  while (!run.over && run.t < MINUTES * 60) {
-    const double dt = (16666.7 + (noise.next() - 0.5) * 8) / 1e6;
-    ReplayFrame f{!run.paused, dt, 0, 0, 1280, 720, 1.64};
-    if (f.stepped) {
-      const simcli::Move m = bot.move(run);
-      f.mx = m.x;
-      f.my = m.y;
-      run.update(f.dt, f.mx, f.my);
-    }
-    advanceView(run, f.screenW, f.screenH, f.zoom);
-    recorder.frame(f);
-    while (run.paused && run.pendingLevels > 0) {
-      const int at = bot.pick(run, events.latest);
-      recorder.event(ReplayEvent{ReplayEventKind::Choose, at});
-      const UpgradeOffer offer = events.latest.items[static_cast<std::size_t>(at)];
-      run.choose(offer);
-    }
+  for (const Stretch& s : stretches) {
+    for (std::uint64_t i = 0; i < s.count; ++i) recorder.frame(s.frame);
   }
-  reachedT = run.t;
-  const auto bytes = recorder.finish(digest(run));
+  const auto bytes = recorder.finish(0);
   return {bytes.begin(), bytes.end()};
+}
+
+constexpr double VIEW_W = 1280, VIEW_H = 800, ZOOM = 1.7;
+
+// Mean CPU microseconds of one frame at the heaviest moment, as the verifier
+// plays it: the step by dt, then the view.
+double heaviestFrameUs(double dt) {
+  constexpr int FRAMES = 1500;
+  bench::HeavyState state{bench::HeavyScene{}};
+  state.warmUp();
+  double spent = 0;
+  for (int i = 0; i < FRAMES; ++i) {
+    state.topUp();
+    double mx = 0, my = 0;
+    state.input(mx, my);
+    Run& run = state.run();
+    const double start = threadSeconds();
+    run.update(dt, mx, my);
+    advanceView(run, VIEW_W, VIEW_H, ZOOM);
+    spent += threadSeconds() - start;
+  }
+  return spent / FRAMES * 1e6;
+}
+
+// CPU nanoseconds per frame to decode and play a file of as many paused
+// frames as a replay may hold, the screen shaking (two draws from fx each).
+double pausedFrameNs() {
+  const Bytes file = forged({{ReplayFrame{false, 0, 0, 0, VIEW_W, VIEW_H, ZOOM}, REPLAY_MAX_FRAMES}});
+  const double start = threadSeconds();
+  Replay replay;
+  std::string error;
+  if (!decodeReplay(file, replay, error)) std::printf("the paused frames do not decode: %s\n", error.c_str());
+  ReplayPlayer player(replay);
+  player.run().shake = 10;
+  player.playToEnd();
+  return (threadSeconds() - start) * 1e9 / static_cast<double>(REPLAY_MAX_FRAMES);
+}
+
+// CPU nanoseconds per byte to decode a dense stream: a million frames, each
+// with a step and a movement never seen before.
+double denseDecodeNsPerByte(std::size_t& bytes) {
+  Settings settings;
+  ReplayRecorder recorder;
+  recorder.begin(benchConfig(settings), "");
+  for (int i = 0; i < 1000000; ++i) {
+    const double a = i * 0.001;
+    recorder.frame(ReplayFrame{true, MIN_FRAME_STEP + (i % 30000) * 1e-9, 0.37 * std::cos(a), 0.37 * std::sin(a),
+                               VIEW_W, VIEW_H, ZOOM});
+  }
+  const auto file = recorder.finish(0);
+  bytes = file.size();
+  const double start = threadSeconds();
+  Replay replay;
+  std::string error;
+  if (!decodeReplay(file, replay, error)) std::printf("the dense stream does not decode: %s\n", error.c_str());
+  return (threadSeconds() - start) * 1e9 / static_cast<double>(file.size());
+}
+
+// CPU microseconds decodeReplay takes to refuse a file.
+double refusalUs(const Bytes& file, std::string& error) {
+  const double start = threadSeconds();
+  Replay replay;
+  if (decodeReplay(file, replay, error)) error = "ACCEPTED";
+  return (threadSeconds() - start) * 1e6;
+}
+
+void worstCase() {
+  const double maxSteps = REPLAY_MAX_GAME_SECONDS / MIN_FRAME_STEP;
+  const double maxFrames = static_cast<double>(REPLAY_MAX_FRAMES);
+  std::printf("\nThe verifier's worst case per file (at most %.0f s of game time in steps of at least %.0f ms, "
+              "%.0f frames), CPU time:\n",
+              REPLAY_MAX_GAME_SECONDS, MIN_FRAME_STEP * 1e3, maxFrames);
+  const double us1ms = heaviestFrameUs(MIN_FRAME_STEP);
+  const double us60 = heaviestFrameUs(1.0 / 60);
+  const double stepUs = std::max(us1ms, us60);
+  std::printf("  a frame at the heaviest moment: %.1f us stepped by 1 ms, %.1f us by 1/60 s\n", us1ms, us60);
+  std::printf("    x %.0f steps                                   %8.1f s\n", maxSteps, maxSteps * stepUs * 1e-6);
+  const double pausedNs = pausedFrameNs();
+  std::printf("  a paused frame (decoded and played, shaking): %.1f ns\n", pausedNs);
+  std::printf("    x %.0f further frames                          %8.1f s\n", maxFrames - maxSteps,
+              (maxFrames - maxSteps) * pausedNs * 1e-9);
+  std::size_t denseBytes = 0;
+  const double nsPerByte = denseDecodeNsPerByte(denseBytes);
+  constexpr double LARGEST = 64.0 * 1024 * 1024, BOARD = 1024.0 * 1024;
+  std::printf("  decoding a dense stream: %.2f ns per byte (%zu bytes), twice per file\n", nsPerByte, denseBytes);
+  std::printf("    x 64 MiB (the simulator's largest file)           %8.1f s   (1 MiB: %.3f s)\n",
+              2 * LARGEST * nsPerByte * 1e-9, 2 * BOARD * nsPerByte * 1e-9);
+  const double total = maxSteps * stepUs * 1e-6 + (maxFrames - maxSteps) * pausedNs * 1e-9 +
+                       2 * LARGEST * nsPerByte * 1e-9;
+  std::printf("  worst case per file                                 %8.1f s of one core\n", total);
+
+  std::printf("\nRefusing forged files, CPU time:\n");
+  ForgeLevels halfLevel{};
+  halfLevel[0] = 2.5;
+  std::vector<Stretch> flood;
+  for (int i = 0; i < 3600; ++i) flood.push_back({ReplayFrame{true, 1.0 / 60, std::cos(i * 0.02), std::sin(i * 0.02), VIEW_W, VIEW_H, ZOOM}});
+  const std::vector<Stretch> subnormals = {{ReplayFrame{true, 5e-324, 1, 0, VIEW_W, VIEW_H, ZOOM}, REPLAY_MAX_FRAMES - 3600}};
+  std::vector<Stretch> floodInBounds = flood;
+  floodInBounds.insert(floodInBounds.end(), subnormals.begin(), subnormals.end());
+  flood.push_back({ReplayFrame{true, 5e-324, 1, 0, VIEW_W, VIEW_H, ZOOM}, std::uint64_t{1} << 25});
+  const struct {
+    const char* name;
+    Bytes file;
+  } files[] = {
+      {"200,000 steps of -1/30 s", forged({{ReplayFrame{true, -1.0 / 30, 0.6, 0.8, VIEW_W, VIEW_H, ZOOM}, 200000}})},
+      {"a minute, then 2^25 steps of 5e-324 s", forged(flood)},
+      {"a minute, then 2^24 - 3600 steps of 5e-324 s", forged(floodInBounds)},
+      {"power at level 2.5", forged({{ReplayFrame{true, 1.0 / 60, 0, 1, VIEW_W, VIEW_H, ZOOM}, 600}}, halfLevel)},
+  };
+  for (const auto& f : files) {
+    std::string error;
+    const double us = refusalUs(f.file, error);
+    std::printf("  %-46s %6zu bytes %9.1f us: %s\n", f.name, f.file.size(), us, error.c_str());
+  }
 }
 
 }  // namespace
@@ -257,8 +388,7 @@ int main() {
     }
   }
 
-  double reachedT = 0;
-  const std::vector<std::uint8_t> file = recordKiteRun(reachedT);
+  const std::vector<std::uint8_t> file = recordKiteRun();
   const double start = threadSeconds();
   Replay replay;
   std::string error;
@@ -272,7 +402,8 @@ int main() {
   const double played = threadSeconds();
   const bool same = digest(player.run()) == replay.digest;
   std::printf("\nVerifying a recorded run of %.1f s (%llu frames, %zu bytes), CPU time: decode %.1f ms, play %.0f ms, %s\n",
-              reachedT, static_cast<unsigned long long>(replay.frameCount), file.size(), (decoded - start) * 1e3,
+              player.run().t, static_cast<unsigned long long>(replay.frameCount), file.size(), (decoded - start) * 1e3,
               (played - decoded) * 1e3, same ? "digest reached" : "DIGEST DIFFERS");
+  worstCase();
   return same ? 0 : 1;
 }

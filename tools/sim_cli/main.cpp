@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/sim_cli/record_run.h"
 #include "tools/sim_cli/replay_run.h"
 #include "tools/sim_cli/session.h"
 #include "tools/sim_cli/sim_args.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!parsed.options.replay.empty()) return playReplayFile(parsed.options.replay, std::cout, std::cerr);
+  if (!parsed.options.record.empty()) return recordRunToFile(parsed.options, std::cout, std::cerr);
   playToStream(parsed.options, std::cout);
   std::cout.flush();
   return std::cout.good() ? 0 : 1;

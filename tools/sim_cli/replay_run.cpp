@@ -4,9 +4,9 @@
 #include <fstream>
 #include <vector>
 
+#include "replay/replay_format.h"
+#include "replay/replay_player.h"
 #include "sim/digest.h"
-#include "sim/replay_format.h"
-#include "sim/replay_player.h"
 #include "tools/sim_cli/json_out.h"
 #include "tools/sim_cli/session.h"
 

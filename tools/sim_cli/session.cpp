@@ -3,12 +3,18 @@
 #include <memory>
 #include <string>
 
+#include "render/display.h"
 #include "sim/digest.h"
+#include "sim/view.h"
 #include "tools/sim_cli/json_out.h"
 
 namespace orvalith::simcli {
 
 namespace {
+
+// The desktop window's inner size, CSS pixels: the view a recorded run is
+// shown in.
+constexpr double RECORDED_VIEW_W = 1280, RECORDED_VIEW_H = 800;
 
 RunConfig configFor(const SimOptions& o, const Settings& settings) {
   RunConfig cfg;
@@ -29,14 +35,16 @@ Settings settingsFor(const SimOptions& o) {
 
 }  // namespace
 
-Session::Session(const SimOptions& options, const Bot& bot, std::ostream& out)
+Session::Session(const SimOptions& options, const Bot& bot, std::ostream& out, ReplayRecorder* recorder)
     : options_(options),
       settings_(settingsFor(options)),
       bot_(bot),
       out_(out),
-      run_(configFor(options_, settings_), *this) {
+      run_(configFor(options_, settings_), *this),
+      recorder_(recorder) {
   run_.observer = this;
   run_.noContact = options_.god;
+  if (recorder_) recorder_->begin(run_.cfg, options_.dailyKey);
 }
 
 void Session::play() {
@@ -46,8 +54,19 @@ void Session::play() {
     if (run_.paused) break;
     const Move m = bot_.move(run_);
     run_.update(options_.dt, m.x, m.y);
+    if (recorder_) recordFrame(m);
     answerLevelUps();
   }
+  if (recorder_ && !run_.over) {
+    recorder_->event(ReplayEvent{ReplayEventKind::Quit});
+    run_.finish(false);
+  }
+}
+
+void Session::recordFrame(const Move& m) {
+  const Display view = measureDisplay(RECORDED_VIEW_W, RECORDED_VIEW_H, 1);
+  advanceView(run_, view.screenW, view.screenH, view.zoom);
+  recorder_->frame(ReplayFrame{true, options_.dt, m.x, m.y, view.screenW, view.screenH, view.zoom});
 }
 
 void Session::answerLevelUps() {
@@ -56,6 +75,7 @@ void Session::answerLevelUps() {
     const OfferList offers = latest_;
     int at = bot_.pick(run_, offers);
     if (at < 0 || at >= offers.count) at = 0;
+    if (recorder_) recorder_->event(ReplayEvent{ReplayEventKind::Choose, at});
     run_.choose(offers.items[static_cast<std::size_t>(at)]);
   }
 }
@@ -155,12 +175,14 @@ JsonObject summaryOf(const Run& run) {
 
 void Session::writeSummary() { out_ << summaryOf(run_).str() << '\n'; }
 
-void playToStream(const SimOptions& options, std::ostream& out) {
+std::span<const std::uint8_t> playToStream(const SimOptions& options, std::ostream& out,
+                                           ReplayRecorder* recorder) {
   std::unique_ptr<Bot> bot = makeBot(options.bot);
   if (!bot) bot = std::make_unique<IdleBot>();  // parseArgs lets no unknown name through
-  Session session(options, *bot, out);
+  Session session(options, *bot, out, recorder);
   session.play();
   session.writeSummary();
+  return recorder ? recorder->finish(digest(session.run())) : std::span<const std::uint8_t>{};
 }
 
 }  // namespace orvalith::simcli

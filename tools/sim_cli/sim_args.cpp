@@ -1,6 +1,7 @@
 #include "tools/sim_cli/sim_args.h"
 
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <system_error>
 
@@ -90,8 +91,9 @@ std::string parseForge(std::string_view text, ForgeLevels& forge) {
     }
     const std::optional<double> level = parseNumber(entry.substr(eq + 1));
     const int max = FORGE_UPGRADES[static_cast<std::size_t>(at)].max;
-    if (!level || *level < 0 || *level > max) {
-      error = "--forge: level of " + std::string(id) + " must be a number from 0 to " + std::to_string(max) +
+    // Whole levels only, as the Forge sells them and a replay holds them.
+    if (!level || *level < 0 || *level > max || *level != std::floor(*level)) {
+      error = "--forge: level of " + std::string(id) + " must be a whole number from 0 to " + std::to_string(max) +
               ", got " + quoted(entry.substr(eq + 1));
       return;
     }
@@ -143,7 +145,7 @@ std::string applyValue(std::string_view name, std::string_view value, SimOptions
   } else if (name == "--dt") {
     const auto dt = parseNumber(value);
     if (!dt || *dt <= 0) return "--dt: expected a number of seconds greater than 0, got " + quoted(value);
-    o.dt = *dt > MAX_STEP ? MAX_STEP : *dt;
+    o.dt = *dt > MAX_FRAME_STEP ? MAX_FRAME_STEP : *dt;
   } else if (name == "--max-seconds") {
     const auto limit = parseNumber(value);
     if (!limit || *limit < 0 || *limit > MAX_SECONDS) {
@@ -154,9 +156,27 @@ std::string applyValue(std::string_view name, std::string_view value, SimOptions
   } else if (name == "--replay") {
     if (value.empty()) return "--replay: expected the path of a replay file";
     o.replay = std::string(value);
+  } else if (name == "--record") {
+    if (value.empty()) return "--record: expected the path of the replay file to write";
+    o.record = std::string(value);
   } else if (name == "--bot") {
     if (!makeBot(value)) return "--bot: unknown bot " + quoted(value) + " (known: " + botList() + ")";
     o.bot = std::string(value);
+  }
+  return {};
+}
+
+// A recorded run is one the game could have played, whichever order the
+// options came in.
+std::string checkRecordable(const SimOptions& o) {
+  if (o.record.empty()) return {};
+  if (o.dt < MIN_FRAME_STEP) {
+    return "--record: the game's frame loop never steps by less than " + written(MIN_FRAME_STEP) + " s, got --dt " +
+           written(o.dt);
+  }
+  if (o.maxSeconds > MAX_RECORDED_SECONDS) {
+    return "--record: a replay holds at most an hour of game time, so --max-seconds goes up to " +
+           written(MAX_RECORDED_SECONDS) + " with it, got " + written(o.maxSeconds);
   }
   return {};
 }
@@ -173,7 +193,8 @@ bool isFlag(std::string_view name) { return name == "--god" || name == "--events
 
 bool takesValue(std::string_view name) {
   for (std::string_view known :
-       {"--seed", "--daily", "--hero", "--forge", "--settings", "--dt", "--max-seconds", "--bot", "--replay"}) {
+       {"--seed", "--daily", "--hero", "--forge", "--settings", "--dt", "--max-seconds", "--bot", "--replay",
+        "--record"}) {
     if (name == known) return true;
   }
   return false;
@@ -236,6 +257,7 @@ ParsedArgs parseArgs(const std::vector<std::string_view>& args) {
     return out;
   }
   out.error = checkStepCount(o);
+  if (out.error.empty()) out.error = checkRecordable(o);
   if (!out.error.empty()) return out;
 
   if (!o.dailyKey.empty()) {
@@ -261,7 +283,8 @@ std::string usageText() {
          "                        ids: " +
          forgeIds() +
          "\n"
-         "                        a level goes from 0 to its upgrade's top level\n"
+         "                        a level is a whole number from 0 to its upgrade's\n"
+         "                        top level\n"
          "  --settings numbers=0|1,shake=0|1\n"
          "                        damage numbers and screen shake (both default 1)\n"
          "  --dt S                frame step in seconds (default 1/60; more than 1/30\n"
@@ -283,6 +306,16 @@ std::string usageText() {
          "                        per swarm, elite and boss arrival\n"
          "  --replay FILE         plays the run recorded in FILE (a replay the game\n"
          "                        saved) instead of a bot's run; takes no other option\n"
+         "  --record FILE         also writes the run's replay to FILE, in the game's\n"
+         "                        format (--replay plays it back); the run is then\n"
+         "                        played as the game shows it, each step a frame of\n"
+         "                        a 1280 x 800 view, so it differs from the same run\n"
+         "                        unrecorded; one cut by --max-seconds (at most " +
+         written(MAX_RECORDED_SECONDS) +
+         ")\n"
+         "                        is given up then; --dt is at least " +
+         written(MIN_FRAME_STEP) +
+         "\n"
          "  --help                print this text\n"
          "\n"
          "The summary holds hero, seed, daily, won, over, t, kills, level, gold, xp,\n"

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "replay/replay_format.h"
 #include "sim/content.h"
+#include "sim/frame_step.h"
 
 namespace orvalith::simcli {
 
-// The frame loop never steps further than this at once.
-inline constexpr double MAX_STEP = 1.0 / 30;
 // The most steps one run may take, so that every accepted command line ends
 // in bounded time (at the default step, over 19 days of game time).
 inline constexpr double MAX_STEPS = 100000000;
@@ -21,6 +21,10 @@ inline constexpr double MAX_STEPS = 100000000;
 // seconds.
 inline constexpr double MAX_SECONDS = 3333333;
 static_assert(MAX_SECONDS * 30 <= MAX_STEPS);
+// The longest clock limit of a recorded run: its last step may pass the limit
+// by up to MAX_FRAME_STEP, and a replay holds at most
+// REPLAY_MAX_GAME_SECONDS of steps.
+inline constexpr double MAX_RECORDED_SECONDS = REPLAY_MAX_GAME_SECONDS - 1;
 
 struct SimOptions {
   // With a daily key the parser has already replaced seed and hero by the
@@ -29,10 +33,10 @@ struct SimOptions {
   std::string hero = "kael";  // looked up as heroById does, unknown ids included
   bool daily = false;
   std::string dailyKey;
-  ForgeLevels forge{};  // each within 0 .. its row's max
+  ForgeLevels forge{};  // each a whole number from 0 to its row's max
   bool numbers = true;   // damage numbers
   bool shake = true;     // screen shake
-  double dt = 1.0 / 60;  // already capped to MAX_STEP
+  double dt = 1.0 / 60;  // already capped to MAX_FRAME_STEP
   double maxSeconds = 900;  // at most MAX_SECONDS, and at most MAX_STEPS steps of dt
   std::string bot = "idle";
   bool god = false;
@@ -40,6 +44,9 @@ struct SimOptions {
   bool help = false;  // print the usage and do nothing else
   // A replay file to play instead of a bot's run; no other option goes with it.
   std::string replay;
+  // A file to write the replay of the bot's run to; empty for none. With it,
+  // dt is at least MIN_FRAME_STEP and maxSeconds at most MAX_RECORDED_SECONDS.
+  std::string record;
 };
 
 struct ParsedArgs {

@@ -46,6 +46,12 @@ export function saveRecord(changes = {}) {
 // in the page before its own scripts (a stand-in for a browser facility).
 export async function openGame(site, { save, viewport = VIEWPORT, initScript } = {}) {
   const context = await site.newContext({ viewport });
+  return { context, ...(await openGamePage(context, site, { save, initScript })) };
+}
+
+// Opens the game in another page of an existing context (a second tab: the
+// same storage), as openGame does.
+export async function openGamePage(context, site, { save, initScript } = {}) {
   const { page, problems, requests } = await watchedPage(context);
   await page.clock.install({ time: NOW });
   await page.clock.pauseAt(NOW + 1000);
@@ -57,7 +63,7 @@ export async function openGame(site, { save, viewport = VIEWPORT, initScript } =
   if (initScript) await page.addInitScript(initScript);
   await page.goto(site.url);
   await menuShown(page);
-  return { context, page, problems, requests };
+  return { page, problems, requests };
 }
 
 export async function reloadGame(page) {

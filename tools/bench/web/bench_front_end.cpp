@@ -27,7 +27,7 @@ namespace {
 
 // Each frame steps the run by one refresh of a 60 Hz display, whatever the
 // browser's clock says: a late frame would otherwise step further (up to
-// FrameLoop::MAX_STEP) and do more work than the next one.
+// MAX_FRAME_STEP) and do more work than the next one.
 constexpr double FRAME_MS = 1000.0 / 60;
 // A fresh scene after this many frames: one second of play, so the run clock
 // stays before 10:00, as in the simulation benchmark.

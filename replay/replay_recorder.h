@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/replay_format.h"
-#include "sim/replay_stream.h"
+#include "replay/replay_format.h"
+#include "replay/replay_stream.h"
 #include "sim/run.h"
 
 namespace orvalith {
@@ -40,6 +40,10 @@ class ReplayRecorder {
   // Ends the recording with the run's digest at banking time and returns the
   // file, valid until the next begin(). Empty when nothing was recording.
   std::span<const std::uint8_t> finish(std::uint64_t digest);
+  // The file as finish(digest) would end it now, while the recording goes
+  // on: a run's recording so far, digest its state now. Valid until the
+  // next call; empty when nothing is recording.
+  std::span<const std::uint8_t> snapshot(std::uint64_t digest);
   // Drops the recording in progress.
   void drop();
 
@@ -50,6 +54,7 @@ class ReplayRecorder {
 
  private:
   std::vector<std::uint8_t> buf_;
+  std::vector<std::uint8_t> snapshot_;
   ReplayStreamWriter stream_;
   std::size_t streamOffset_ = 0;
   bool recording_ = false;

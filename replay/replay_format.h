@@ -35,11 +35,15 @@ namespace orvalith {
 inline constexpr std::string_view REPLAY_MAGIC = "ORVR";
 // Raised whenever the encoding changes; a replay of another version is refused.
 inline constexpr std::uint16_t REPLAY_VERSION = 1;
-// The frame loop's step cap; a recorded dt outside -cap .. cap is refused.
-inline constexpr double REPLAY_MAX_DT = 1.0 / 30;
-// The most frames a replay may hold (over 64 hours at 144 Hz), so that every
-// accepted replay plays in bounded time.
-inline constexpr std::uint64_t REPLAY_MAX_FRAMES = std::uint64_t{1} << 25;
+// How long a recorded run may be, so that every accepted replay plays in
+// bounded time. Every step is one the frame loop makes (sim/frame_step.h:
+// 1 ms to 1/30 s), so a replay holds at most
+//  - an hour of game time (its steps added up): six times the Warlord's
+//    arrival at 10:00, long after any run that is played is won or lost;
+//  - 2^24 frames, paused ones included (over 32 hours at 144 frames a
+//    second), which bounds the work of the frames that do not step.
+inline constexpr double REPLAY_MAX_GAME_SECONDS = 3600;
+inline constexpr std::uint64_t REPLAY_MAX_FRAMES = std::uint64_t{1} << 24;
 
 // How the run was started: what RunConfig needs, and the daily key.
 struct ReplayStart {
@@ -95,10 +99,12 @@ struct Replay {
 };
 
 // Checks the whole file: magic, version, every length against what remains,
-// the header's values, every frame and event, the stream's end and padding,
-// the trailer, and no bytes after it. Returns false with one line of text in
-// error (and out unchanged) when anything is wrong; never allocates more than
-// the input's size.
+// the header's values (a known hero, a daily key that matches the seed and
+// hero, whole Forge levels in range), every frame and event (each step one
+// the frame loop makes), the stream's end and padding, the trailer, the
+// bounds on frames and game time, and no bytes after the end. Returns false
+// with one line of text in error (and out unchanged) when anything is wrong;
+// never allocates more than the input's size.
 bool decodeReplay(std::span<const std::uint8_t> bytes, Replay& out, std::string& error);
 
 // The file around a frame stream, for the recorder: the header, then a

@@ -1,10 +1,10 @@
-#include "sim/replay_format.h"
+#include "replay/replay_format.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "sim/daily.h"
-#include "sim/replay_stream.h"
+#include "replay/replay_stream.h"
 
 namespace orvalith {
 
@@ -104,9 +104,13 @@ bool readStart(Bytes& in, ReplayStart& s, std::string& error) {
       error = "a Forge level is not a number";
       return false;
     }
-    // The game only plays levels within each upgrade's range (the save is
-    // read into it); anything else was not recorded by the game, and an
+    // The game only plays whole levels within each upgrade's range (the save
+    // is read into them); anything else was not recorded by the game, and an
     // absurd level (experience growth of 1e300) would never finish a step.
+    if (level != std::floor(level)) {
+      error = "a Forge level is not a whole number";
+      return false;
+    }
     if (level < 0 || level > FORGE_UPGRADES[i].max) {
       error = "a Forge level is out of range";
       return false;
@@ -212,12 +216,13 @@ bool decodeReplay(std::span<const std::uint8_t> bytes, Replay& out, std::string&
     return false;
   }
   if (frameCount > REPLAY_MAX_FRAMES) {
-    error = "the replay claims more frames than any replay may hold";
+    error = "the replay claims more frames than any replay may hold (" + std::to_string(REPLAY_MAX_FRAMES) + ")";
     return false;
   }
 
   ReplayStreamReader reader(bytes.subspan(r.streamOffset, r.streamBytes));
   std::uint64_t frames = 0;
+  double gameSeconds = 0;
   for (;;) {
     const ReplayStreamReader::Item item = reader.next();
     if (item.kind == ReplayStreamReader::Item::Kind::Error) {
@@ -225,8 +230,14 @@ bool decodeReplay(std::span<const std::uint8_t> bytes, Replay& out, std::string&
       return false;
     }
     if (item.kind == ReplayStreamReader::Item::Kind::End) break;
-    if (item.kind == ReplayStreamReader::Item::Kind::Frame && ++frames > frameCount) {
+    if (item.kind != ReplayStreamReader::Item::Kind::Frame) continue;
+    if (++frames > frameCount) {
       error = "the frame stream holds more frames than the trailer says";
+      return false;
+    }
+    if (item.frame.stepped) gameSeconds += item.frame.dt;
+    if (gameSeconds > REPLAY_MAX_GAME_SECONDS) {
+      error = "the replay's steps add up to more than an hour of game time";
       return false;
     }
   }

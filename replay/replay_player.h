@@ -8,13 +8,17 @@
 //
 // Who calls: the simulator (--replay, headless) and the in-game viewer, which
 // attaches its own RunEvents (HUD, toasts) and sound, and may play several
-// frames per displayed frame to watch faster.
+// frames per displayed frame to watch faster; the app controller, to rebuild
+// a run kept unfinished onto a run of its own and record it again.
 #pragma once
 
 #include <cstdint>
 
-#include "sim/replay_format.h"
-#include "sim/replay_stream.h"
+#include <optional>
+
+#include "replay/replay_format.h"
+#include "replay/replay_recorder.h"
+#include "replay/replay_stream.h"
 #include "sim/run.h"
 #include "sim/view.h"
 
@@ -26,6 +30,10 @@ class ReplayPlayer {
   // player. The defaults ignore everything, for headless play.
   explicit ReplayPlayer(const Replay& replay, RunEvents& events = ignoredEvents(),
                         SoundSink& sound = silentSound());
+  // Plays onto the caller's run, fresh from runConfigOf(replay.start,
+  // settings), whose settings are changed by the recorded settings events.
+  // replay, run and settings must outlive the player.
+  ReplayPlayer(const Replay& replay, Run& run, Settings& settings);
   ReplayPlayer(const ReplayPlayer&) = delete;
   ReplayPlayer& operator=(const ReplayPlayer&) = delete;
 
@@ -35,6 +43,9 @@ class ReplayPlayer {
   ShakeOffset playFrame();
   // Plays every remaining frame.
   void playToEnd();
+  // Hands every frame and event played from now on to recorder as well, so
+  // that the run can go on recording as one run.
+  void echoTo(ReplayRecorder& recorder) { echo_ = &recorder; }
   // Every frame has been played: the run is where it was when its rewards
   // were banked, and its digest should equal the replay's.
   bool done() const { return done_; }
@@ -47,29 +58,16 @@ class ReplayPlayer {
   const ReplayFrame& lastFrame() const { return last_; }
 
  private:
-  // Keeps the latest offers for Choose events and forwards everything.
-  class Forward final : public RunEvents {
-   public:
-    explicit Forward(RunEvents& to) : to_(to) {}
-    void levelUp(const OfferList& offers) override;
-    void toast(std::string_view text, const char* icon) override { to_.toast(text, icon); }
-    void boss(const char* name) override { to_.boss(name); }
-    void end(bool win) override { to_.end(win); }
-    void revive() override { to_.revive(); }
-    OfferList latest;
-
-   private:
-    RunEvents& to_;
-  };
-
   void apply(const ReplayEvent& e);
   // Applies the events after the last frame and marks the replay done.
   void finishEvents();
 
   const Replay& replay_;
-  Settings settings_;  // the run reads these live
-  Forward forward_;
-  Run run_;
+  Settings ownSettings_;
+  std::optional<Run> ownRun_;  // when the player builds the run itself
+  Settings& settings_;         // the run reads these live
+  Run& run_;
+  ReplayRecorder* echo_ = nullptr;
   ReplayStreamReader reader_;
   ReplayFrame last_;
   std::uint64_t framesPlayed_ = 0;

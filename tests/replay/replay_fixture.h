@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "replay/replay_recorder.h"
 #include "sim/daily.h"
 #include "sim/digest.h"
-#include "sim/replay_recorder.h"
 #include "sim/run.h"
 #include "sim/view.h"
 

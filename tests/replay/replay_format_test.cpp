@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "replay/replay_player.h"
+#include "replay/replay_recorder.h"
 #include "sim/digest.h"
-#include "sim/replay_player.h"
-#include "sim/replay_recorder.h"
-#include "tests/sim/replay_fixture.h"
+#include "tests/replay/replay_fixture.h"
 #include "tests/sim/run_fixture.h"
 
 namespace orvalith::testing {
@@ -54,8 +54,8 @@ std::vector<Entry> everyKindOfEntry() {
   }
   frame(true, 1.0 / 60, -0.0, -1);
   frame(true, 1.0 / 60, std::cos(-3.2), std::sin(-3.2));
-  // Jittered steps: more distinct values than the recent list holds, the cap,
-  // a negative step and 0; then old ones again.
+  // Jittered steps: more distinct values than the recent list holds, the
+  // bounds of a step; then old ones again.
   // A stick as the controls move it: pressed, steered inside its rim, dragged
   // past it (the centre pulled along), moved twice before one frame (a
   // centre no single pull gives), at positions that are single-precision
@@ -84,7 +84,7 @@ std::vector<Entry> everyKindOfEntry() {
   pose = StickPose{12.5, 700.75, 12.5, 700.75};  // pressed again elsewhere
   stickFrame(40.5f, 690.25f);
   for (int i = 0; i < 20; ++i) frame(true, (16.6 + i * 0.013) / 1000, 0.25, 0.5);
-  for (double dt : {1.0 / 30, -0.001, 0.0, 16.6 / 1000, 16.613 / 1000}) frame(true, dt, 0.25, 0.5);
+  for (double dt : {1.0 / 30, 0.001, 16.6 / 1000, 16.613 / 1000}) frame(true, dt, 0.25, 0.5);
   for (int i = 0; i < 70; ++i) frame(true, 16.613 / 1000, 0.25, 0.5);  // identical frames
   event(ReplayEvent{ReplayEventKind::Pause});
   for (int i = 0; i < 200; ++i) frame(false, 0, 0, 0, 1000, 650.5, 2);  // paused, after a resize
@@ -104,7 +104,7 @@ TEST(ReplayFormat, EveryFrameAndEventReadsBackBitForBit) {
   RunConfig cfg;
   cfg.seed = 99;
   cfg.hero = &heroById("orin");
-  cfg.forge = {1, 2, 3, 4, 5, 0.5, 1};
+  cfg.forge = {1, 2, 3, 4, 5, 0, 1};
   cfg.settings = &settings;
   ReplayRecorder recorder;
   recorder.begin(cfg, "");

@@ -1,4 +1,4 @@
-#include "sim/replay_recorder.h"
+#include "replay/replay_recorder.h"
 
 namespace orvalith {
 
@@ -10,7 +10,10 @@ constexpr std::size_t INITIAL_BYTES = 256 * 1024;
 
 }  // namespace
 
-ReplayRecorder::ReplayRecorder() { buf_.reserve(INITIAL_BYTES); }
+ReplayRecorder::ReplayRecorder() {
+  buf_.reserve(INITIAL_BYTES);
+  snapshot_.reserve(INITIAL_BYTES);
+}
 
 void ReplayRecorder::begin(const RunConfig& cfg, std::string_view dailyKey) {
   const ReplayStart start = replayStartOf(cfg, dailyKey);
@@ -40,6 +43,18 @@ std::span<const std::uint8_t> ReplayRecorder::finish(std::uint64_t digest) {
   finishReplayFile(buf_, streamOffset_, stream_.frameCount(), digest);
   recording_ = false;
   return buf_;
+}
+
+std::span<const std::uint8_t> ReplayRecorder::snapshot(std::uint64_t digest) {
+  if (!recording_) return {};
+  snapshot_.assign(buf_.begin(), buf_.end());
+  // A copy of the writer ends the copy of the file; the writer itself goes
+  // on where it was.
+  ReplayStreamWriter ending = stream_;
+  ending.moveTo(snapshot_);
+  ending.end();
+  finishReplayFile(snapshot_, streamOffset_, ending.frameCount(), digest);
+  return snapshot_;
 }
 
 void ReplayRecorder::drop() {

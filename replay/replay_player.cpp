@@ -1,4 +1,4 @@
-#include "sim/replay_player.h"
+#include "replay/replay_player.h"
 
 namespace orvalith {
 
@@ -13,16 +13,20 @@ Settings settingsOf(const ReplayStart& start) {
 
 }  // namespace
 
-void ReplayPlayer::Forward::levelUp(const OfferList& offers) {
-  latest = offers;
-  to_.levelUp(offers);
-}
-
 ReplayPlayer::ReplayPlayer(const Replay& replay, RunEvents& events, SoundSink& sound)
     : replay_(replay),
-      settings_(settingsOf(replay.start)),
-      forward_(events),
-      run_(runConfigOf(replay.start, settings_), forward_, sound),
+      ownSettings_(settingsOf(replay.start)),
+      ownRun_(std::in_place, runConfigOf(replay.start, ownSettings_), events, sound),
+      settings_(ownSettings_),
+      run_(*ownRun_),
+      reader_(std::span<const std::uint8_t>(replay.bytes).subspan(replay.streamOffset, replay.streamBytes)) {
+  if (replay.frameCount == 0) finishEvents();
+}
+
+ReplayPlayer::ReplayPlayer(const Replay& replay, Run& run, Settings& settings)
+    : replay_(replay),
+      settings_(settings),
+      run_(run),
       reader_(std::span<const std::uint8_t>(replay.bytes).subspan(replay.streamOffset, replay.streamBytes)) {
   if (replay.frameCount == 0) finishEvents();
 }
@@ -37,12 +41,13 @@ void ReplayPlayer::finishEvents() {
 }
 
 void ReplayPlayer::apply(const ReplayEvent& e) {
+  if (echo_) echo_->event(e);
   // Each does what the app controller does for the same request.
   switch (e.kind) {
     case ReplayEventKind::Choose:
-      if (e.index < forward_.latest.count) {
-        // A copy: the choice may raise the next list, which replaces latest.
-        const UpgradeOffer offer = forward_.latest.items[static_cast<std::size_t>(e.index)];
+      if (e.index < run_.offers.count) {
+        // A copy: the choice may raise the next list, which replaces the run's.
+        const UpgradeOffer offer = run_.offers.items[static_cast<std::size_t>(e.index)];
         run_.choose(offer);
       }
       break;
@@ -79,6 +84,7 @@ ShakeOffset ReplayPlayer::playFrame() {
       return {};
     }
     last_ = item.frame;
+    if (echo_) echo_->frame(last_);
     if (last_.stepped) run_.update(last_.dt, last_.mx, last_.my);
     shake = advanceView(run_, last_.screenW, last_.screenH, last_.zoom);
     break;

@@ -1,9 +1,11 @@
-#include "sim/replay_stream.h"
+#include "replay/replay_stream.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+
+#include "sim/frame_step.h"
 
 namespace orvalith {
 
@@ -61,6 +63,14 @@ std::int64_t expectedKey(double ref, double before, bool moving) {
   const std::int64_t k = singleKey(ref);
   if (!moving || !isSingle(before)) return k;
   return std::clamp<std::int64_t>(2 * k - singleKey(before), 0, 0xffffffffll);
+}
+
+// Why the frame loop never steps by dt (sim/frame_step.h), or null when it may.
+const char* frameStepFault(double dt) {
+  if (isFrameStep(dt)) return nullptr;
+  if (!(dt > 0) || !std::isfinite(dt)) return "a frame step is not a positive number";
+  if (dt < MIN_FRAME_STEP) return "a frame step is shorter than the frame loop's 1 ms";
+  return "a frame step is longer than the frame loop's cap of 1/30 s";
 }
 
 std::uint64_t zigzag(std::int64_t v) {
@@ -569,7 +579,7 @@ ReplayStreamReader::Item ReplayStreamReader::next() {
       f.dt = model_.dts[at];
     } else {
       if (!getDouble(model_.dtCount > 0 ? model_.dts[0] : 0.0, f.dt)) return fail(TRUNCATED);
-      if (!std::isfinite(f.dt) || std::fabs(f.dt) > REPLAY_MAX_DT) return fail("a frame step is out of range");
+      if (const char* why = frameStepFault(f.dt)) return fail(why);
       if (model_.findDt(f.dt) >= 0) return fail("a frame step already in the recent list is stored again");
     }
     model_.useDt(at, f.dt);

@@ -40,7 +40,7 @@
 #include <span>
 #include <vector>
 
-#include "sim/replay_format.h"
+#include "replay/replay_format.h"
 #include "sim/stick.h"
 
 namespace orvalith {
@@ -92,6 +92,10 @@ class ReplayStreamWriter {
   void event(const ReplayEvent& e);
   // Writes the end code and the padding.
   void end();
+  // Goes on writing at the end of out instead, which must hold a copy of
+  // everything written so far (for a copy of the writer that ends a copy of
+  // the stream).
+  void moveTo(std::vector<std::uint8_t>& out) { out_ = &out; }
   std::uint64_t frameCount() const { return frames_; }
 
  private:
