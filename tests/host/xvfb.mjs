@@ -1,7 +1,7 @@
 // A private X display (Xvfb) and the desktop program in it, read from
 // outside the way a person would see it: window properties through xdotool,
 // xwininfo and xprop, pixels through ImageMagick's import. Shared by the
-// real-window test and the start-up benchmark.
+// real-window test and the window benchmark (tools/bench/host_window.mjs).
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
