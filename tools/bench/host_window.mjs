@@ -10,8 +10,9 @@
 //              steps the run by the frame's time, at most 1/30 s) and CPU
 //              milliseconds per frame by process and thread, at the main
 //              menu, early in a run (Play pressed, each level-up answered at
-//              once) and at the heaviest run state (the benchmark page of
-//              tools/bench/web compiled into a second program);
+//              once, a fallen hero's run begun again) and at the heaviest
+//              run state (the benchmark page of tools/bench/web compiled into
+//              a second program, left out when that program is not built);
 //   memory     resident memory of the program and of WebKit's web and
 //              network processes at the menu and after a minute of a run.
 //
@@ -25,7 +26,7 @@
 // Usage: node tools/bench/host_window.mjs [--seconds S] [--repeat R] [--starts N]
 //          [--program PATH] [--heavy-program PATH] [--heavy-dist DIR] [--env NAME=VALUE ...]
 //          [--only startup|frames|memory]
-import { readFileSync, statSync } from 'node:fs';
+import { existsSync, readFileSync, statSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -85,10 +86,13 @@ const ms = (v) => `${v.toFixed(0)} ms`;
 // frame loop's rule (each frame steps the run by its time, at most 1/30 s)
 // over the frames in which no screen or dialog shows (#ui hidden). A
 // level-up dialog is answered with the key "1" a little after it opened, and
-// the longest frame in the half second after it opened is kept.
+// the longest frame in the half second after it opened is kept. Once
+// playAgain is set, a run that ended (the hero stands still and may fall)
+// is followed by the next through "Play again".
 const PROBE = `(() => {
   const ui = document.getElementById('ui');
-  const p = { frames: 0, wall: 0, script: 0, runFrames: 0, runWall: 0, game: 0, opens: [] };
+  const p = { frames: 0, wall: 0, script: 0, runFrames: 0, runWall: 0, game: 0, opens: [], playAgain: false,
+              runs: 0 };
   let last = null;
   let wasShown = !ui.classList.contains('hidden');
   let opened = null;
@@ -112,6 +116,11 @@ const PROBE = `(() => {
       p.opens.push(opened);
       setTimeout(() => { press('keydown'); press('keyup'); }, 600);
     }
+    const again = p.playAgain && shown && !wasShown && ui.querySelector('.results [data-act="play"]');
+    if (again) {
+      p.runs++;
+      setTimeout(() => again.click(), 600);
+    }
     wasShown = shown;
     last = t;
     requestAnimationFrame(tick);
@@ -123,7 +132,7 @@ const PROBE = `(() => {
 
 const READ_PROBE = `(() => { const p = window.__orvWindow;
   return { frames: p.frames, wall: p.wall, script: p.script, runFrames: p.runFrames, runWall: p.runWall,
-           game: p.game, opens: p.opens.map((o) => o.longest) }; })()`;
+           game: p.game, opens: p.opens.map((o) => o.longest), runs: p.runs }; })()`;
 
 // The benchmark page's counters (tools/bench/web/instrument.js) put before
 // its own scripts: they put the scene back to its full load between frames
@@ -190,6 +199,7 @@ async function measure(session, seconds) {
     gameRate: runWall > 0 ? (after.game - before.game) / runWall : null,
     scriptMs: (after.script - before.script) / Math.max(1, frames),
     opens: after.opens.slice(before.opens.length),
+    ended: after.runs - before.runs,
     cpu: cpuPerFrame(cpu0, cpu1, Math.max(1, frames)),
     load: `${loadBefore}-${load()}`,
   };
@@ -215,6 +225,7 @@ async function menuAndRun(display) {
     click(display.display, host.window, play);
     await waitFor('the run', () => page.evaluate('document.getElementById("ui").classList.contains("hidden") || null'),
       10000);
+    await page.evaluate('(window.__orvWindow.playAgain = true)');
     await sleep(1000);
     const run = await measure(session, args.seconds);
     return { menu, run, play };
@@ -355,13 +366,14 @@ async function memoryAfterRun(display, play) {
     await sleep(5000);
     printMemory('menu after 5 s', memory(host.child.pid));
     click(display.display, host.window, play);
-    // A level-up dialog is answered by the key "1"; outside one the key does
-    // nothing.
+    // Enter presses the focused action of a dialog: the first offer of a
+    // level-up, "Play again" when the hero (standing still) has fallen; in
+    // play it does nothing.
     const end = performance.now() + 60000;
     while (performance.now() < end) {
       await sleep(2000);
       x(display.display, 'xdotool', ['windowfocus', '--sync', host.window]);
-      x(display.display, 'xdotool', ['key', '1']);
+      x(display.display, 'xdotool', ['key', 'Return']);
     }
     printMemory('a minute into a run', memory(host.child.pid));
   } finally {
@@ -386,10 +398,13 @@ async function main() {
         play = at;
         if (args.only === 'memory') break;
         printFrames('menu     ', menu);
-        const opens = run.opens.length ? `; level-up opening, longest frame ${run.opens.map((v) => v.toFixed(0)).join(', ')} ms` : '';
+        const opens = (run.opens.length ? `; level-up opening, longest frame ${run.opens.map((v) => v.toFixed(0))
+          .join(', ')} ms` : '') + (run.ended ? `; ${run.ended} run(s) ended and began again` : '');
         printFrames('early run', run, opens);
       }
-      if (args.only !== 'memory') {
+      if (args.only !== 'memory' && !existsSync(args.heavyProgram)) {
+        console.log(`  heaviest : left out, ${args.heavyProgram} is not built (scripts/bench-host.sh builds it)`);
+      } else if (args.only !== 'memory') {
         for (let i = 0; i < args.repeat; i++) {
           const m = await heaviest(display);
           printFrames('heaviest ', m, `; frame export ${m.exportMs.toFixed(1)} ms, of which canvas replay ` +
