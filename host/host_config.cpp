@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/graphics_probe.h"
+
 namespace orvalith::host {
 
 namespace {
@@ -22,6 +24,7 @@ bool under(std::string_view uri, std::string_view prefix) {
 HostConfig buildHostConfig() {
   HostConfig config;
   config.contentPolicy = compiledContentPolicy();
+  config.window.hardwareAcceleration = graphicsProcessor();
   config.assets = &compiledAssetTable();
   if (!findAsset(*config.assets, "/index.html")) throw std::runtime_error("the asset table has no /index.html");
   if (const AssetEntry* icon = findAsset(*config.assets, "/icon-512.png")) {

@@ -29,6 +29,10 @@ struct WindowConfig {
   bool decorated = true;
   bool privateBrowsing = false;
   bool scripting = true;
+  // Drawing through a graphics processor (WebKit's accelerated compositing
+  // and canvases); off on a machine without one, where WebKit then paints in
+  // software instead of emulating a graphics processor (graphics_probe.h).
+  bool hardwareAcceleration = true;
 };
 
 // The version, description and authors travel with the package (CMake's

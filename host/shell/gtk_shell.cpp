@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/shell/gtk_downloads.h"
 #include "host/shell/shell.h"
@@ -20,10 +21,15 @@ void serveScheme(WebKitURISchemeRequest* request, gpointer data) {
   const auto* config = static_cast<const HostConfig*>(data);
   const char* path = webkit_uri_scheme_request_get_path(request);
   AssetResponse answer = serveRequest(*config->assets, config->contentPolicy, path ? path : "");
-  GBytes* body = g_bytes_new(answer.body.data(), answer.body.size());
+  // The decompressed file is handed to the stream as it is, not copied; the
+  // stream frees it once the web view has read it.
+  auto* plain = new std::vector<unsigned char>(std::move(answer.body));
+  const gint64 size = static_cast<gint64>(plain->size());
+  GBytes* body = g_bytes_new_with_free_func(plain->data(), plain->size(),
+                                            [](gpointer bytes) { delete static_cast<std::vector<unsigned char>*>(bytes); },
+                                            plain);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer.body.size()));
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
   webkit_uri_scheme_response_set_content_type(response, answer.contentType.c_str());
   if (!answer.contentPolicy.empty()) {
@@ -149,6 +155,12 @@ class GtkShell final : public Shell {
     // The page's Fullscreen API: WebKit's default answer to entering and
     // leaving makes the window itself fullscreen and back.
     webkit_settings_set_enable_fullscreen(settings, TRUE);
+    // Without a graphics processor WebKit would still composite its layers
+    // and draw its canvases through OpenGL, emulated by Mesa in software at
+    // several times the cost of painting in software directly.
+    if (!w.hardwareAcceleration) {
+      webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
 
     WebKitUserContentManager* scripts = webkit_user_content_manager_new();
     addShellScripts(scripts, *config.assets);

@@ -1,7 +1,7 @@
 // A private X display (Xvfb) and the desktop program in it, read from
 // outside the way a person would see it: window properties through xdotool,
 // xwininfo and xprop, pixels through ImageMagick's import. Shared by the
-// real-window tests and the start-up benchmark.
+// real-window tests and the window benchmark (tools/bench/host_window.mjs).
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -43,6 +43,7 @@ export async function startXvfb() {
   await waitFor('Xvfb', () => (existsSync(`/tmp/.X11-unix/X${n}`) ? true : null), 10000);
   return {
     display,
+    pid: xvfb.pid,
     stop: () => new Promise((resolve) => {
       if (xvfb.exitCode !== null) return resolve();
       xvfb.once('exit', resolve);
@@ -96,15 +97,16 @@ export function x(display, command, args) {
     stdio: ['ignore', 'pipe', 'ignore'] });
 }
 
-// Starts the program on display with home's folders; resolves once its
-// window is mapped, with the window id, the process and the milliseconds
-// from spawn to the mapped window.
-export async function startHost(display, home) {
+// Starts the program (binary, the built one unless named) on display with
+// home's folders and any further environment; resolves once its window is
+// mapped, with the window id, the process and the milliseconds from spawn to
+// the mapped window.
+export async function startHost(display, home, { binary = HOST_BINARY, env = {} } = {}) {
   const started = performance.now();
   // A process group of its own, so that stopping it also ends the web
   // engine's helper processes.
-  const child = spawn(HOST_BINARY, [], {
-    env: { ...process.env, ...home.env, DISPLAY: display, NO_AT_BRIDGE: '1', MESA_SHADER_CACHE_DISABLE: 'true' },
+  const child = spawn(binary, [], {
+    env: { ...process.env, ...home.env, DISPLAY: display, NO_AT_BRIDGE: '1', MESA_SHADER_CACHE_DISABLE: 'true', ...env },
     stdio: ['ignore', 'ignore', 'pipe'],
     detached: true,
   });

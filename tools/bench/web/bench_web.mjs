@@ -37,8 +37,8 @@
 // --throttle N slows the benchmark page's CPU N times (Chrome DevTools
 // Protocol, Emulation.setCPUThrottlingRate on the page's own session) from
 // the warm-up to the end of 3. and 4., as on a slower device (4: a mid-range
-// phone); 1, the default, leaves it as it is. The loads of 2. are slowed
-// the same way, each from before its navigation.
+// phone); 1, the default, leaves it as it is. The loads of 2. and the played
+// run of 5. are slowed the same way, each from before its navigation.
 //
 // Wall-clock figures include the time the browser waited for a core, so on
 // a busy machine they grow with the load (printed at the start and the end);
@@ -541,8 +541,9 @@ function traceWindow(trace, from, to, indent) {
   }
 }
 
-async function reportDialogs(browser, url, instrument, traced) {
+async function reportDialogs(browser, url, instrument, traced, throttle) {
   const { context, page, errors } = await newPage(browser, instrument);
+  if (throttle !== 1) await throttleCpu(context, page, throttle);
   await page.goto(url);
   await page.locator('#ui .screen.menu').waitFor();
   await page.evaluate(watchLevelUps);
@@ -604,8 +605,9 @@ async function reportDialogs(browser, url, instrument, traced) {
   if (errors.length) throw new Error(`the game's page reported: ${errors.join('; ')}`);
   await context.close();
 
+  const rate = throttle === 1 ? 'CPU not throttled' : `CPU throttled ${throttle}x`;
   console.log(`\nthe game's page with a dialog open (a run where the hero stands still, ` +
-              `${VIEWPORT.width}x${VIEWPORT.height}${traced ? ', traced' : ''}):`);
+              `${VIEWPORT.width}x${VIEWPORT.height}, ${rate}${traced ? ', traced' : ''}):`);
   if (levelUps < LEVEL_UPS) console.log(`  (only ${levelUps} level-ups came before the run ended or the wait ran out)`);
   for (let n = 0; n < changes.length; n++) {
     const c = changes[n];
@@ -651,7 +653,9 @@ async function main() {
     }
     await context.close();
 
-    if (args.dialogs) await reportDialogs(browser, distSite.url, instrumentFor(args.dist), args.profile);
+    if (args.dialogs) {
+      await reportDialogs(browser, distSite.url, instrumentFor(args.dist), args.profile, args.throttle);
+    }
   } finally {
     await browser.close();
     await distSite.close();
