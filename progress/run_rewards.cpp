@@ -3,21 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sim/sim_math.h"
+#include "sim/daily.h"
 
 namespace orvalith {
 
 namespace {
 constexpr double WIN_BONUS = 250;
-constexpr double WIN_SCORE = 2000;
 }  // namespace
 
 double runBonus(const RunOutcome& run) {
   return std::floor(run.kills / 20.0) + (run.win ? WIN_BONUS : 0) + std::floor(run.t / 60) * 10;
-}
-
-double dailyScore(const RunOutcome& run) {
-  return roundHalfUp(run.kills + 2 * run.t + (run.win ? WIN_SCORE : 0));
 }
 
 RunResults applyRunRewards(SaveRecord& save, const RunOutcome& run, bool daily, std::string_view todayKey) {
@@ -42,7 +37,7 @@ RunResults applyRunRewards(SaveRecord& save, const RunOutcome& run, bool daily, 
   save.best.level = std::max(save.best.level, static_cast<double>(run.level));
 
   if (daily) {
-    const double score = dailyScore(run);
+    const double score = dailyScore(run.t, run.kills, run.win);
     if (save.daily.key != todayKey) {
       // A new day starts from nothing; whatever else yesterday's entry
       // carried belonged to yesterday.

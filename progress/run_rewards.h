@@ -37,8 +37,6 @@ struct RunResults {
 
 // floor(kills / 20) + 250 for a win + 10 per full minute survived.
 double runBonus(const RunOutcome& run);
-// kills + 2 per second survived + 2000 for a win, halves rounded up.
-double dailyScore(const RunOutcome& run);
 
 // Applies one finished run to the record. todayKey is the daily key read when
 // the run ends (not when it started), so a daily run that crosses midnight

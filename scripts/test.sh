@@ -12,7 +12,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/sanitize.sh  # the native tests again, built by clang under the sanitizers
-scripts/fuzz.sh  # the save loader and the replay decoder under libFuzzer with sanitizers, for a bounded time
+scripts/fuzz.sh  # the save loader, the replay decoder and the board's submission handler under libFuzzer with sanitizers, for a bounded time
 # Node tests that read committed files and need no browser (the icons).
 "${node_test[@]}" tests/tools/
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "sim/seeded_random.h"
+#include "sim/sim_math.h"
 
 namespace orvalith {
 
@@ -65,5 +66,7 @@ std::uint32_t dailySeed(std::string_view key) {
 }
 
 const HeroRow& dailyHero(std::string_view key) { return HEROES[fnv1a32(key) % HERO_COUNT]; }
+
+double dailyScore(double t, int kills, bool won) { return roundHalfUp(kills + 2 * t + (won ? 2000 : 0)); }
 
 }  // namespace orvalith

@@ -23,4 +23,8 @@ bool isDateKey(std::string_view key);
 std::uint32_t dailySeed(std::string_view key);
 const HeroRow& dailyHero(std::string_view key);
 
+// A daily run's score: kills + 2 per second survived (uncapped) + 2000 for a
+// win, halves rounded up. The game banks it and the board ranks by it.
+double dailyScore(double t, int kills, bool won);
+
 }  // namespace orvalith

@@ -14,6 +14,8 @@
 //   4  ui/
 //   5  app/                           the app controller, on everything
 //   -  host/                          the desktop program: platform/ and base/
+//   -  board/                         the daily board's server: the run and
+//                                     what replays it, nothing of the interface
 //
 // platform/web/ and platform/test/ are the platform's implementations (the
 // browser's and the native test doubles'): the game reaches them by linking,
@@ -37,6 +39,7 @@ export const LAYERS = {
   ui: { floor: 4, uses: ['render', 'audio', 'progress', 'replay', 'sim', 'platform', 'base'] },
   app: { floor: 5, uses: ['ui', 'render', 'audio', 'progress', 'replay', 'sim', 'platform', 'base'] },
   host: { floor: null, uses: ['platform', 'base'] },
+  board: { floor: null, uses: ['replay', 'sim', 'base'] },
 };
 const IMPLEMENTATIONS = ['platform/web/', 'platform/test/'];
 const EXEMPT = ['tests', 'tools'];

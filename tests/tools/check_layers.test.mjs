@@ -42,6 +42,13 @@ test('each include is judged by the floors of the two folders', () => {
     // The desktop host stands beside the game.
     ['host/main.cpp', 'sim/run.h', /host\/ may not include sim\/ \(floor 1\): it is not below it/],
     ['app/app_controller.cpp', 'host/asset_table.h', /app\/ \(floor 5\) may not include host\//],
+    // The board's server replays runs and knows nothing of the interface.
+    ['board/run_verifier.cpp', 'replay/replay_player.h', null],
+    ['board/run_verifier.cpp', 'sim/daily.h', null],
+    ['board/http/http_session.cpp', 'board/board_api.h', null],
+    ['board/board_api.cpp', 'platform/system_utc_clock.h', /board\/ may not include platform\/ \(floor 1\): it is not below it/],
+    ['board/board_api.cpp', 'progress/run_rewards.h', /board\/ may not include progress\//],
+    ['replay/replay_player.cpp', 'board/ticket.h', /replay\/ \(floor 2\) may not include board\//],
     // Platform implementations are linked, not included.
     ['ui/screens.cpp', 'platform/test/fake_document.h', /platform\/test\/ is an implementation/],
     ['host/main.cpp', 'platform/web/js_imports.h', /platform\/web\/ is an implementation/],

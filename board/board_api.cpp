@@ -1,0 +1,179 @@
+#include "board/board_api.h"
+
+#include "board/api_route.h"
+#include "board/board_json.h"
+#include "board/player_fields.h"
+#include "board/server_log.h"
+#include "board/submission.h"
+#include "sim/daily.h"
+
+namespace orvalith::board {
+
+namespace {
+
+// How long a client is asked to wait when every worker is busy.
+constexpr unsigned BUSY_RETRY_SECONDS = 2;
+
+ApiAnswer busy() { return refusalAnswer({503, "the board is busy; try again shortly"}, BUSY_RETRY_SECONDS); }
+
+bool isFingerprint(std::string_view text) {
+  if (text.size() != 9 || text[4] != '-') return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (i != 4 && !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+BoardApi::BoardApi(const ApiSettings& settings, const TicketSigner& tickets, const UtcClock& clock, Workers& workers,
+                   Post toNetwork)
+    : settings_(settings),
+      tickets_(tickets),
+      clock_(clock),
+      workers_(workers),
+      toNetwork_(std::move(toNetwork)),
+      ticketsByAddress_(settings.limits.ticketsPerAddress),
+      ticketsByPlayer_(settings.limits.ticketsPerPlayer),
+      runsByAddress_(settings.limits.runsPerAddress),
+      runsByPlayer_(settings.limits.runsPerPlayer) {}
+
+void BoardApi::handle(ApiRequest request, Reply reply) {
+  const ApiRoute route = apiRouteOf(request.path);
+  if (route.kind == ApiRoute::Kind::Unknown) return reply(refusalAnswer({404, "no such API"}));
+  if (request.method != route.method) {
+    return reply(refusalAnswer({405, "this API takes " + std::string(route.method) + " only"}));
+  }
+  switch (route.kind) {
+    case ApiRoute::Kind::Health:
+      return reply(ApiAnswer{200, "{\"ok\":true}"});
+    case ApiRoute::Kind::Ticket:
+      return ticket(request, reply);
+    case ApiRoute::Kind::Submit: {
+      const std::string day(route.day);
+      return submit(std::move(request), day, reply);
+    }
+    case ApiRoute::Kind::Board:
+      return board(route.day, request.query, reply);
+    case ApiRoute::Kind::Replay:
+      return replay(route.day, route.fingerprint, reply);
+    case ApiRoute::Kind::Unknown:
+      break;
+  }
+}
+
+bool BoardApi::limited(RateLimiter& limiter, std::string_view key, const Reply& reply) {
+  unsigned retryAfter = 0;
+  if (limiter.take(key, clock_.nowMs(), retryAfter)) return false;
+  reply(refusalAnswer({429, "too many requests; try again later"}, retryAfter));
+  return true;
+}
+
+void BoardApi::ticket(const ApiRequest& request, const Reply& reply) {
+  if (limited(ticketsByAddress_, request.address, reply)) return;
+  // The player's id is optional here; when sent, it is limited too.
+  if (!request.player.empty()) {
+    std::string player;
+    std::string error;
+    if (!checkPlayerId(request.player, player, error)) return reply(refusalAnswer({400, error}));
+    if (limited(ticketsByPlayer_, player, reply)) return;
+  }
+  const std::int64_t now = clock_.nowMs();
+  reply(ApiAnswer{200, ticketJson(tickets_.issue(now), dateKeyAt(now))});
+}
+
+void BoardApi::submit(ApiRequest request, std::string_view day, const Reply& reply) {
+  if (limited(runsByAddress_, request.address, reply)) return;
+  CheckedSubmission checked;
+  const SubmissionHeaders headers{request.contentType, request.ticket, request.name, request.player};
+  if (auto refusal = checkSubmission(day, headers, request.body.size(), tickets_, clock_.nowMs(), checked)) {
+    return reply(refusalAnswer(*refusal));
+  }
+  if (limited(runsByPlayer_, checked.player, reply)) return;
+  onWorker(
+      [this, checked = std::move(checked), body = std::move(request.body)](BoardStore& store) {
+        bool changed = false;
+        ApiAnswer answer = completeSubmission(checked, body, store, clock_.nowMs(), settings_.wallClockRatio, changed);
+        if (changed) {
+          const std::int64_t readMs = clock_.nowMs();
+          toNetwork_([this, day = checked.day, entries = cacheEntries(store, checked.day), readMs]() mutable {
+            cache_.put(day, std::move(entries), readMs);
+          });
+        }
+        return answer;
+      },
+      reply);
+}
+
+void BoardApi::board(std::string_view day, std::string_view query, const Reply& reply) {
+  if (!isDateKey(day)) return reply(refusalAnswer({404, "no such day"}));
+  const std::optional<int> limit = boardLimitOf(query);
+  if (!limit) return reply(refusalAnswer({400, "limit is a whole number from 1 to 200"}));
+  const std::string key(day);
+  bool fresh = false;
+  if (const BoardCache::Entries* entries = cache_.find(key, clock_.nowMs(), fresh)) {
+    reply(ApiAnswer{200, boardJson(key, *entries, static_cast<std::size_t>(*limit))});
+    if (!fresh && cache_.startRead(key)) readBoard(key);
+    return;
+  }
+  cache_.wait(key, [key, limit = *limit, reply](const BoardCache::Entries* entries) {
+    reply(entries ? ApiAnswer{200, boardJson(key, *entries, static_cast<std::size_t>(limit))} : busy());
+  });
+  if (cache_.startRead(key)) readBoard(key);
+}
+
+void BoardApi::readBoard(const std::string& day) {
+  const bool queued = workers_.tryPost([this, day](DatabaseHandle& db) {
+    try {
+      BoardStore store(db.connection());
+      const std::int64_t readMs = clock_.nowMs();
+      toNetwork_([this, day, entries = cacheEntries(store, day), readMs]() mutable {
+        cache_.put(day, std::move(entries), readMs);
+      });
+    } catch (const SqlError& e) {
+      logProblem(std::string("database: ") + e.what());
+      db.drop();
+      toNetwork_([this, day] { cache_.readFailed(day); });
+    }
+  });
+  if (!queued) cache_.readFailed(day);
+}
+
+BoardCache::Entries BoardApi::cacheEntries(BoardStore& store, std::string_view day) {
+  const std::vector<BoardEntry> entries = store.board(day, BOARD_MAX_LIMIT);
+  BoardCache::Entries texts;
+  texts.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) texts.push_back(entryJson(entries[i], static_cast<int>(i) + 1));
+  return texts;
+}
+
+void BoardApi::replay(std::string_view day, std::string_view fingerprint, const Reply& reply) {
+  if (!isDateKey(day)) return reply(refusalAnswer({404, "no such day"}));
+  if (!isFingerprint(fingerprint)) return reply(refusalAnswer({404, "no such run"}));
+  onWorker(
+      [day = std::string(day), fingerprint = std::string(fingerprint)](BoardStore& store) {
+        std::optional<std::string> bytes = store.replay(day, fingerprint);
+        if (!bytes) return refusalAnswer({404, "no such run on the day's board"});
+        return ApiAnswer{200, std::move(*bytes), "application/octet-stream"};
+      },
+      reply);
+}
+
+void BoardApi::onWorker(std::function<ApiAnswer(BoardStore&)> job, Reply reply) {
+  const bool queued = workers_.tryPost([this, job = std::move(job), reply](DatabaseHandle& db) {
+    ApiAnswer answer;
+    try {
+      BoardStore store(db.connection());
+      answer = job(store);
+    } catch (const SqlError& e) {
+      logProblem(std::string("database: ") + e.what());
+      db.drop();
+      answer = refusalAnswer({503, "the board's database is unavailable"}, BUSY_RETRY_SECONDS);
+    }
+    toNetwork_([reply, answer = std::move(answer)]() mutable { reply(std::move(answer)); });
+  });
+  if (!queued) reply(busy());
+}
+
+}  // namespace orvalith::board

@@ -1,0 +1,90 @@
+// The board's API, above HTTP: takes a request on the network thread and
+// answers it, at once (health, tickets, refusals, boards read before) or
+// from a worker (verifying and keeping a run, reading the database), whose
+// answer is handed back to the network thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/api_answer.h"
+#include "board/board_cache.h"
+#include "board/rate_limiter.h"
+#include "board/store/board_store.h"
+#include "board/store/database_handle.h"
+#include "board/ticket.h"
+#include "board/worker_pool.h"
+#include "sim/utc_clock.h"
+
+namespace orvalith::board {
+
+// One API request as the network thread received it.
+struct ApiRequest {
+  std::string method;
+  std::string path;     // without the query
+  std::string query;    // after "?", or empty
+  std::string address;  // the client's, for the rate limits only
+  std::string contentType;
+  std::string ticket;  // X-Orvalith-Ticket
+  std::string name;    // X-Orvalith-Name
+  std::string player;  // X-Orvalith-Player
+  std::vector<std::uint8_t> body;
+};
+
+// The limits on requests per client address and per player id.
+struct ApiLimits {
+  RateLimit ticketsPerAddress{60, 60};
+  RateLimit ticketsPerPlayer{6, 6};
+  RateLimit runsPerAddress{30, 30};
+  RateLimit runsPerPlayer{6, 6};
+};
+
+struct ApiSettings {
+  // A run is taken no sooner after its ticket than this times its game time.
+  double wallClockRatio = 0.9;
+  ApiLimits limits;
+};
+
+using Workers = WorkerPool<DatabaseHandle>;
+
+class BoardApi {
+ public:
+  using Reply = std::function<void(ApiAnswer)>;
+  // Runs a function on the network thread.
+  using Post = std::function<void(std::function<void()>)>;
+
+  // tickets, clock (read from every thread) and workers must outlive the API.
+  BoardApi(const ApiSettings& settings, const TicketSigner& tickets, const UtcClock& clock, Workers& workers,
+           Post toNetwork);
+
+  // Answers request through reply, always on the network thread.
+  void handle(ApiRequest request, Reply reply);
+
+ private:
+  void ticket(const ApiRequest& request, const Reply& reply);
+  void submit(ApiRequest request, std::string_view day, const Reply& reply);
+  void board(std::string_view day, std::string_view query, const Reply& reply);
+  void replay(std::string_view day, std::string_view fingerprint, const Reply& reply);
+
+  // Runs job on a worker; its answer goes to reply on the network thread: a
+  // 503 when the queue is full or the database fails.
+  void onWorker(std::function<ApiAnswer(BoardStore&)> job, Reply reply);
+  // Reads the day's board into the cache on a worker.
+  void readBoard(const std::string& day);
+  // The day's board as the cache keeps it, read from the database.
+  static BoardCache::Entries cacheEntries(BoardStore& store, std::string_view day);
+  bool limited(RateLimiter& limiter, std::string_view key, const Reply& reply);
+
+  const ApiSettings settings_;
+  const TicketSigner& tickets_;
+  const UtcClock& clock_;
+  Workers& workers_;
+  Post toNetwork_;
+  RateLimiter ticketsByAddress_, ticketsByPlayer_, runsByAddress_, runsByPlayer_;
+  BoardCache cache_;
+};
+
+}  // namespace orvalith::board

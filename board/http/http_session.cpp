@@ -1,0 +1,249 @@
+#include "board/http/http_session.h"
+
+#include <algorithm>
+#include <boost/asio/error.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <optional>
+
+#include "board/api_route.h"
+#include "board/board_json.h"
+#include "board/server_log.h"
+
+namespace orvalith::board {
+
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+// How long a connection closed before its request was read whole goes on
+// reading the rest.
+constexpr std::chrono::seconds DRAIN_TIME{2};
+
+// The media type alone, in lower case ("application/octet-stream" of
+// "Application/Octet-Stream; x=1").
+std::string mediaTypeOf(std::string_view header) {
+  std::string_view type = header.substr(0, header.find(';'));
+  while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
+  while (!type.empty() && (type.front() == ' ' || type.front() == '\t')) type.remove_prefix(1);
+  std::string lower(type);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower;
+}
+
+// The path of a request target in origin form ("/a/b?c") or absolute form
+// ("http://host/a/b?c"), and its query.
+void splitTarget(std::string_view target, std::string_view& path, std::string_view& query) {
+  if (const std::size_t scheme = target.find("://"); scheme != std::string_view::npos && !target.starts_with("/")) {
+    const std::size_t slash = target.find('/', scheme + 3);
+    target = slash == std::string_view::npos ? std::string_view("/") : target.substr(slash);
+  }
+  const std::size_t mark = target.find('?');
+  path = target.substr(0, mark);
+  query = mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
+}
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(tcp::socket&& socket, HttpContext& context)
+      : stream_(std::move(socket)), context_(context), open_(context.open) {
+    ++*open_;
+    beast::error_code ec;
+    const tcp::endpoint remote = stream_.socket().remote_endpoint(ec);
+    if (!ec) address_ = remote.address().to_string();
+  }
+  ~HttpSession() { --*open_; }
+
+  void readRequest() {
+    method_.clear();
+    path_.clear();
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(context_.limits.headerBytes));
+    parser_->body_limit(context_.limits.bodyBytes);
+    stream_.expires_after(context_.limits.requestTime);
+    http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpSession::onRead, shared_from_this()));
+  }
+
+ private:
+  using Request = http::request<http::vector_body<std::uint8_t>>;
+  using Response = http::response<http::span_body<const char>>;
+
+  void onRead(beast::error_code ec, std::size_t) {
+    arrived_ = std::chrono::steady_clock::now();
+    if (!ec) return dispatch(parser_->release());
+    // The client left, went quiet or broke the connection: nothing to answer.
+    if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
+        ec.category() == boost::system::system_category() || ec.category() == net::error::get_misc_category()) {
+      return close();
+    }
+    keepAlive_ = false;
+    // What the client still sends is read and dropped after the answer, so
+    // that closing with unread bytes does not reset the connection and lose
+    // the answer before the client has read it.
+    drainAfter_ = true;
+    if (parser_->is_header_done()) {
+      method_ = std::string(parser_->get().method_string());
+      std::string_view query;
+      std::string_view path;
+      splitTarget(parser_->get().target(), path, query);
+      path_ = std::string(path);
+    }
+    if (ec == http::error::body_limit) return sendJson(413, errorJson("the request's body is larger than 1 MiB"));
+    if (ec == http::error::header_limit) return sendJson(431, errorJson("the request's headers are too large"));
+    sendJson(400, errorJson("the request is not valid HTTP/1.1"));
+  }
+
+  void dispatch(Request request) {
+    stream_.expires_never();  // the answer may take a worker's time
+    keepAlive_ = request.keep_alive();
+    version_ = request.version();
+    method_ = std::string(request.method_string());
+    std::string_view path;
+    std::string_view query;
+    splitTarget(request.target(), path, query);
+    path_ = std::string(path);
+    origin_ = std::string(request[http::field::origin]);
+    head_ = request.method() == http::verb::head;
+
+    if (isApiPath(path)) {
+      if (request.method() == http::verb::options) return sendPreflight();
+      ApiRequest api;
+      api.method = method_;
+      api.path = path_;
+      api.query = std::string(query);
+      api.address = address_;
+      api.contentType = mediaTypeOf(request[http::field::content_type]);
+      api.ticket = std::string(request["X-Orvalith-Ticket"]);
+      api.name = std::string(request["X-Orvalith-Name"]);
+      api.player = std::string(request["X-Orvalith-Player"]);
+      api.body = std::move(request.body());
+      context_.api.handle(std::move(api),
+                          [self = shared_from_this()](ApiAnswer answer) { self->sendApi(std::move(answer)); });
+      return;
+    }
+    if (request.method() != http::verb::get && !head_) {
+      Response& res = startResponse(405, "text/plain; charset=utf-8");
+      res.set(http::field::allow, "GET, HEAD");
+      return send(res, "the page takes GET and HEAD only\n");
+    }
+    const PageFile& file = context_.page.find(path);
+    Response& res = startResponse(200, file.contentType);
+    res.set(http::field::cache_control, "no-cache");
+    if (file.page) res.set("Content-Security-Policy", PAGE_POLICY);
+    send(res, file.bytes);
+  }
+
+  bool originAllowed() const {
+    return !origin_.empty() && std::find(context_.allowedOrigins.begin(), context_.allowedOrigins.end(), origin_) !=
+                                   context_.allowedOrigins.end();
+  }
+
+  // The answer to a browser's question whether another origin's page may
+  // send a request with the API's headers.
+  void sendPreflight() {
+    Response& res = startResponse(204, "text/plain");
+    if (originAllowed()) {
+      res.set(http::field::access_control_allow_methods, "GET, POST");
+      res.set(http::field::access_control_allow_headers,
+              "Content-Type, X-Orvalith-Ticket, X-Orvalith-Name, X-Orvalith-Player");
+      res.set(http::field::access_control_max_age, "600");
+    }
+    send(res, {});
+  }
+
+  void sendApi(ApiAnswer answer) {
+    body_ = std::move(answer.body);
+    Response& res = startResponse(answer.status, answer.contentType);
+    res.set(http::field::cache_control, "no-store");
+    if (answer.retryAfter) res.set(http::field::retry_after, std::to_string(answer.retryAfter));
+    if (answer.status == 405) res.set(http::field::allow, apiRouteOf(path_).method);
+    send(res, body_);
+  }
+
+  void sendJson(unsigned status, std::string body) {
+    body_ = std::move(body);
+    send(startResponse(status, "application/json"), body_);
+  }
+
+  Response& startResponse(unsigned status, std::string_view contentType) {
+    response_.emplace();
+    Response& res = *response_;
+    res.version(version_);
+    res.result(status);
+    res.keep_alive(keepAlive_);
+    res.set(http::field::server, "orvalith-board");
+    res.set(http::field::content_type, contentType);
+    res.set("X-Content-Type-Options", "nosniff");
+    if (originAllowed()) {
+      res.set(http::field::access_control_allow_origin, origin_);
+      res.set(http::field::vary, "Origin");
+    }
+    return res;
+  }
+
+  // body must stay until the answer is written (body_, or a page file).
+  void send(Response& res, std::string_view body) {
+    status_ = res.result_int();
+    if (head_) {
+      res.content_length(body.size());
+    } else {
+      res.body() = beast::span<const char>(body.data(), body.size());
+      res.prepare_payload();
+    }
+    stream_.expires_after(context_.limits.writeTime);
+    http::async_write(stream_, res, beast::bind_front_handler(&HttpSession::onWrite, shared_from_this()));
+  }
+
+  void onWrite(beast::error_code ec, std::size_t) {
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - arrived_).count();
+    logRequest(context_.clock.nowMs(), method_, path_, status_, ms);
+    response_.reset();
+    body_.clear();
+    if (ec || !keepAlive_) return close();
+    readRequest();
+  }
+
+  void close() {
+    beast::error_code ec;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    if (!drainAfter_) return;
+    drainAfter_ = false;
+    stream_.expires_after(DRAIN_TIME);
+    drain();
+  }
+
+  // Reads and drops bytes until the client closes or DRAIN_TIME passes.
+  void drain() {
+    buffer_.consume(buffer_.size());
+    stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (!ec) self->drain();
+    });
+  }
+
+  beast::tcp_stream stream_;
+  HttpContext& context_;
+  std::shared_ptr<std::size_t> open_;
+  std::string address_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::vector_body<std::uint8_t>>> parser_;
+  std::optional<Response> response_;
+  std::string body_;
+  std::chrono::steady_clock::time_point arrived_;
+  std::string method_, path_, origin_;
+  unsigned version_ = 11;
+  unsigned status_ = 0;
+  bool keepAlive_ = false;
+  bool head_ = false;
+  bool drainAfter_ = false;
+};
+
+}  // namespace
+
+void startSession(tcp::socket socket, HttpContext& context) {
+  std::make_shared<HttpSession>(std::move(socket), context)->readRequest();
+}
+
+}  // namespace orvalith::board

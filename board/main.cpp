@@ -1,0 +1,35 @@
+// orvalith-board: the daily board's server. See boardUsage() in
+// board_args.cpp for the options.
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "board/board_args.h"
+#include "board/board_server.h"
+#include "board/system_clock.h"
+
+int main(int argc, char** argv) {
+  using namespace orvalith::board;
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  const BoardArgs parsed = parseBoardArgs(args);
+  if (!parsed.error.empty()) {
+    std::cerr << "orvalith-board: " << parsed.error << '\n';
+    return 2;
+  }
+  if (parsed.help) {
+    std::cout << boardUsage();
+    return 0;
+  }
+  const SystemClock clock;
+  try {
+    BoardServer server(parsed.settings, clock);
+    std::cerr << "orvalith-board: listening on http://" << parsed.settings.bind << ':' << server.port() << "/ ("
+              << server.describe() << ")" << std::endl;
+    server.run();
+  } catch (const std::exception& e) {
+    std::cerr << "orvalith-board: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,52 @@
+#include "board/run_verifier.h"
+
+#include "replay/replay_format.h"
+#include "replay/replay_player.h"
+#include "sim/daily.h"
+#include "sim/digest.h"
+
+namespace orvalith::board {
+
+namespace {
+
+// Why start is not the daily run of day, or empty when it is. (decodeReplay
+// has checked that a daily replay's seed and hero are its key's.)
+std::string notDaily(const ReplayStart& start, std::string_view day) {
+  if (!start.daily) return "the replay is not of a daily run";
+  if (start.dailyKey != day) return "the replay is the daily run of " + start.dailyKey + ", not of " + std::string(day);
+  return {};
+}
+
+}  // namespace
+
+std::optional<Refusal> verifyDailyRun(std::span<const std::uint8_t> bytes, std::string_view day, double maxGameSeconds,
+                                      VerifiedRun& out) {
+  Replay replay;
+  std::string error;
+  if (!decodeReplay(bytes, replay, error)) return Refusal{400, "not a valid replay: " + error};
+  if (std::string why = notDaily(replay.start, day); !why.empty()) return Refusal{422, std::move(why)};
+
+  ReplayPlayer player(replay);
+  const Run& run = player.run();
+  while (!player.done()) {
+    player.playFrame();
+    if (run.t > maxGameSeconds) {
+      return Refusal{422, "the run was sent sooner after its ticket than it can be played"};
+    }
+  }
+  const std::uint64_t reached = digest(run);
+  if (reached != replay.digest) return Refusal{422, "the replay does not reach the state it recorded"};
+  if (!run.over) return Refusal{422, "the run in the replay did not end"};
+
+  out.t = run.t;
+  out.kills = run.kills;
+  out.level = run.level;
+  out.won = run.won;
+  out.hero = replay.start.hero;
+  out.forge = replay.start.forge;
+  out.digest = reached;
+  out.score = dailyScore(run.t, run.kills, run.won);
+  return std::nullopt;
+}
+
+}  // namespace orvalith::board

@@ -1,0 +1,38 @@
+// Verification: a submitted replay is played with the game's own simulation,
+// and only a daily run that ends in the state the game banked counts. What
+// the board ranks comes from the replayed run, never from the client.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "board/refusal.h"
+#include "sim/content.h"
+
+namespace orvalith::board {
+
+// The replayed run at its end.
+struct VerifiedRun {
+  double t = 0;  // seconds survived, uncapped
+  int kills = 0;
+  int level = 1;
+  bool won = false;
+  std::string hero;  // a HEROES id
+  ForgeLevels forge{};
+  std::uint64_t digest = 0;
+  double score = 0;  // the daily score of the run
+};
+
+// Checks that bytes are a replay of the daily run of day (recorded as daily
+// on that day; decoding checks that its seed and hero are the day's), plays
+// it to its end and checks that the run ended there with the digest the
+// replay recorded. A run whose clock passes maxGameSeconds is refused as soon
+// as it does, so the work spent on a file is bounded by that too. Returns
+// the refusal when any of that fails; out is set otherwise.
+std::optional<Refusal> verifyDailyRun(std::span<const std::uint8_t> bytes, std::string_view day, double maxGameSeconds,
+                                      VerifiedRun& out);
+
+}  // namespace orvalith::board
