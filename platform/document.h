@@ -8,6 +8,7 @@
 // the resulting tree for tests.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace orvalith {
@@ -56,6 +57,10 @@ class Document {
   // interface's focus model after a screen is written and when the focus
   // moves.
   virtual void markAction(ElementId root, int index, std::string_view cls, bool takeFocus) = 0;
+  // What the player typed into the first text field (an input element)
+  // inside root whose data-act equals act: its value now, "" when there is
+  // none. Called when the action of a dialog with a field is pressed.
+  virtual std::string fieldText(ElementId root, std::string_view act) = 0;
 };
 
 }  // namespace orvalith

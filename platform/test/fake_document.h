@@ -72,6 +72,9 @@ class FakeDocument final : public Document {
   // Records the mark on root (markedAction, markClass, markFocus); the
   // markup is left as written.
   void markAction(ElementId root, int index, std::string_view cls, bool takeFocus) override;
+  // The text typed by typeInto since root's contents were last written, or
+  // else the value attribute the markup gave the input.
+  std::string fieldText(ElementId root, std::string_view act) override;
 
   // --- For tests ------------------------------------------------------------
 
@@ -80,6 +83,10 @@ class FakeDocument final : public Document {
   const FakeElement& el(ElementId id) const;
   // The page element with this id attribute.
   const FakeElement& page(std::string_view id) const;
+  // The player types text into the field whose data-act is act (replacing
+  // what it held), inside whatever root holds it.
+  void typeInto(std::string_view act, std::string_view text) { typed_[std::string(act)] = text; }
+
   // Every call that changed something (or tried to), handles 0 and released
   // ones included.
   int mutations = 0;
@@ -106,6 +113,8 @@ class FakeDocument final : public Document {
   std::map<ElementId, std::vector<ElementId>> found_;
   // Where a found element sits: its root and the data-act it was found by.
   std::map<ElementId, std::pair<ElementId, std::string>> foundBy_;
+  // Text typed into fields since the last write of contents, by data-act.
+  std::map<std::string, std::string, std::less<>> typed_;
 };
 
 }  // namespace orvalith::testing

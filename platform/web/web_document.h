@@ -23,6 +23,7 @@ class WebDocument final : public Document {
   void remove(ElementId el) override;
   ElementId findAction(ElementId root, std::string_view act) override;
   void markAction(ElementId root, int index, std::string_view cls, bool takeFocus) override;
+  std::string fieldText(ElementId root, std::string_view act) override;
 };
 
 }  // namespace orvalith::web

@@ -92,6 +92,7 @@ TEST(AppPads, DirectionsAndButtonsDriveTheScreensFocus) {
   PadApp a;
   EXPECT_EQ(a.focused(), "play");
   a.tap(PadReading::DPAD_DOWN);
+  a.tap(PadReading::DPAD_DOWN);
   a.pads.stick(0, 0.9, 0.2);  // the stick counts too
   a.frames(1);
   a.pads.stick(0, 0, 0);

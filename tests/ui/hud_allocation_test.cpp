@@ -29,6 +29,7 @@ class CountingDocument final : public Document {
   void remove(ElementId) override { ++other; }
   ElementId findAction(ElementId, std::string_view) override { return NO_ELEMENT; }
   void markAction(ElementId, int, std::string_view, bool) override { ++other; }
+  std::string fieldText(ElementId, std::string_view) override { return {}; }
 
   int lookups = 0;
   int styles = 0;
