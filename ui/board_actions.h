@@ -4,8 +4,8 @@
 // "board" and "board-refresh" (today's board, read again), "board-watch"
 // (arg: the entry's fingerprint), "board-send" (the run on the results),
 // "board-send-kept" (today's kept best run, from the board), "board-name"
-// (the name dialog's field or its Send) and "board-name-cancel". Who
-// implements: the app controller.
+// and "board-name-ok" (Enter in the name dialog's field, or its Send) and
+// "board-name-cancel". Who implements: the app controller.
 #pragma once
 
 #include <string_view>

@@ -135,7 +135,7 @@ std::string boardNameDialog(std::string_view name, NameFault fault) {
       break;
   }
   h.raw("</p><div class=\"row\"><button class=\"btn\" data-act=\"board-name-cancel\">Cancel</button>"
-        "<button class=\"btn primary\" data-act=\"board-name\">Send</button></div></div>");
+        "<button class=\"btn primary\" data-act=\"board-name-ok\">Send</button></div></div>");
   return h.take();
 }
 

@@ -156,7 +156,7 @@ void Screens::handleBoard(std::string_view action, std::string_view arg) {
     board_->sendRun(false);
   } else if (action == "board-send-kept") {
     board_->sendRun(true);
-  } else if (action == "board-name") {
+  } else if (action == "board-name" || action == "board-name-ok") {
     board_->nameEntered();
   } else if (action == "board-name-cancel") {
     board_->nameCancelled();
