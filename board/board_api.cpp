@@ -161,7 +161,9 @@ void BoardApi::replay(std::string_view day, std::string_view fingerprint, const 
 }
 
 void BoardApi::onWorker(std::function<ApiAnswer(BoardStore&)> job, Reply reply) {
-  const bool queued = workers_.tryPost([this, job = std::move(job), reply](DatabaseHandle& db) {
+  // The reply (which holds its connection) moves on to the network thread,
+  // so the connection is never let go of on a worker.
+  const bool queued = workers_.tryPost([this, job = std::move(job), reply](DatabaseHandle& db) mutable {
     ApiAnswer answer;
     try {
       BoardStore store(db.connection());
@@ -171,7 +173,7 @@ void BoardApi::onWorker(std::function<ApiAnswer(BoardStore&)> job, Reply reply) 
       db.drop();
       answer = refusalAnswer({503, "the board's database is unavailable"}, BUSY_RETRY_SECONDS);
     }
-    toNetwork_([reply, answer = std::move(answer)]() mutable { reply(std::move(answer)); });
+    toNetwork_([reply = std::move(reply), answer = std::move(answer)]() mutable { reply(std::move(answer)); });
   });
   if (!queued) reply(busy());
 }

@@ -1,5 +1,6 @@
 // orvalith-board: the daily board's server. See boardUsage() in
 // board_args.cpp for the options.
+#include <csignal>
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     std::cout << boardUsage();
     return 0;
   }
+  // A closed standard error (a log reader gone) must not end the server.
+  std::signal(SIGPIPE, SIG_IGN);
   const SystemClock clock;
   try {
     BoardServer server(parsed.settings, clock);

@@ -1,5 +1,7 @@
 #include "board/player_fields.h"
 
+#include "board/hex_text.h"
+
 namespace orvalith::board {
 
 namespace {
@@ -7,13 +9,6 @@ namespace {
 bool nameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
          c == '_' || c == '.' || c == '\'';
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -46,7 +41,7 @@ bool checkPlayerId(std::string_view raw, std::string& id, std::string& error) {
   }
   std::string lower(raw);
   for (char& c : lower) {
-    if (hexValue(c) < 0) {
+    if (hexDigitValue(c) < 0) {
       error = "the player id is not 32 hexadecimal digits";
       return false;
     }

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 
 namespace orvalith::board {
@@ -21,8 +20,5 @@ void randomBytes(std::span<std::uint8_t> out);
 
 // a == b, in a time that depends only on their sizes.
 bool sameBytes(std::string_view a, std::string_view b);
-
-// Lower-case hexadecimal, two digits per byte.
-std::string hexOf(std::span<const std::uint8_t> bytes);
 
 }  // namespace orvalith::board

@@ -61,16 +61,16 @@ ApiAnswer completeSubmission(const CheckedSubmission& submission, std::span<cons
   NewEntry entry;
   entry.day = submission.day;
   entry.player = submission.player;
-  entry.name = submission.name;
-  entry.score = static_cast<std::int64_t>(run.score);
-  entry.seconds = run.t;
-  entry.kills = run.kills;
-  entry.level = run.level;
-  entry.won = run.won;
-  entry.hero = run.hero;
-  entry.forge = forgeJson(run.forge);
+  entry.shown = BoardEntry{submission.name,
+                           static_cast<std::int64_t>(run.score),
+                           run.t,
+                           run.kills,
+                           run.level,
+                           run.won,
+                           run.hero,
+                           forgeJson(run.forge),
+                           runFingerprint(run.digest)};
   entry.digest = digestHex(run.digest);
-  entry.fingerprint = runFingerprint(run.digest);
   entry.submittedMs = nowMs;
   entry.replay = replay;
   entry.ticketId = submission.ticket.id;
@@ -90,7 +90,7 @@ ApiAnswer completeSubmission(const CheckedSubmission& submission, std::span<cons
       break;
   }
   boardChanged = outcome.result == SubmitResult::Best;
-  return ApiAnswer{201, submittedJson(outcome.rank, entry.score, entry.fingerprint, boardChanged)};
+  return ApiAnswer{201, submittedJson(outcome.rank, entry.shown.score, entry.shown.fingerprint, boardChanged)};
 }
 
 }  // namespace orvalith::board

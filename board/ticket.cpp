@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "board/hex_text.h"
 #include "board/signing.h"
 
 namespace orvalith::board {
@@ -13,7 +14,7 @@ constexpr std::string_view PREFIX = "v1.";
 
 bool lowerHex(std::string_view s) {
   for (const char c : s) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    if (hexDigitValue(c) < 0 || (c >= 'A' && c <= 'F')) return false;
   }
   return true;
 }

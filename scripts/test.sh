@@ -10,6 +10,8 @@ node_test=(node --test --test-timeout=600000)
 scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)"
+# The unit tests, the daily board's on SQLite and, beside the others, on a
+# private PostgreSQL (scripts/with-postgres.sh).
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/sanitize.sh  # the native tests again, built by clang under the sanitizers
 scripts/fuzz.sh  # the save loader, the replay decoder and the board's submission handler under libFuzzer with sanitizers, for a bounded time

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "board/hex_text.h"
+
 namespace orvalith::board {
 
 namespace {
@@ -35,13 +37,6 @@ std::string_view contentTypeOf(std::string_view name) {
   return "application/octet-stream";
 }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The path inside the folder that a request path names ("assets/x.js"), or
 // nothing: bad percent escapes, a NUL, or ".." climbing out of the folder.
 std::optional<std::string> insidePath(std::string_view path) {
@@ -52,8 +47,8 @@ std::optional<std::string> insidePath(std::string_view path) {
       continue;
     }
     if (i + 2 >= path.size()) return std::nullopt;
-    const int hi = hexDigit(path[i + 1]);
-    const int lo = hexDigit(path[i + 2]);
+    const int hi = hexDigitValue(path[i + 1]);
+    const int lo = hexDigitValue(path[i + 2]);
     if (hi < 0 || lo < 0) return std::nullopt;
     decoded += static_cast<char>(hi * 16 + lo);
     i += 2;

@@ -55,11 +55,11 @@ SubmitOutcome BoardStore::submit(const NewEntry& entry) {
         outcome.result = SubmitResult::RunTaken;
         return false;
       }
-      const bool best =
-          !db_.run(KEEP_ENTRY, {entry.day, entry.player, entry.name, entry.score, entry.seconds,
-                                std::int64_t{entry.kills}, std::int64_t{entry.level}, std::int64_t{entry.won},
-                                entry.hero, entry.forge, entry.digest, entry.fingerprint, entry.submittedMs})
-               .empty();
+      const BoardEntry& e = entry.shown;
+      const bool best = !db_.run(KEEP_ENTRY, {entry.day, entry.player, e.name, e.score, e.seconds,
+                                              std::int64_t{e.kills}, std::int64_t{e.level}, std::int64_t{e.won}, e.hero,
+                                              e.forge, entry.digest, e.fingerprint, entry.submittedMs})
+                             .empty();
       if (best) {
         db_.run(
             "INSERT INTO replays (day, player, bytes) VALUES ($1, $2, $3)"

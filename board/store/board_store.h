@@ -14,37 +14,29 @@
 
 namespace orvalith::board {
 
-// A verified run to be kept, with whom it belongs to.
-struct NewEntry {
-  std::string day;
-  std::string player;  // 32 lower-case hex digits
-  std::string name;
-  std::int64_t score = 0;
-  double seconds = 0;
-  int kills = 0;
-  int level = 1;
-  bool won = false;
-  std::string hero;
-  std::string forge;   // the Forge levels as a JSON object
-  std::string digest;  // 16 hex digits: the replayed run's whole state
-  std::string fingerprint;
-  std::int64_t submittedMs = 0;
-  std::span<const std::uint8_t> replay;
-  std::string ticketId;
-  std::int64_t ticketExpiresMs = 0;
-};
-
 // One line of a day's board, in rank order.
 struct BoardEntry {
   std::string name;
   std::int64_t score = 0;
-  double seconds = 0;
+  double seconds = 0;  // the run's time, uncapped
   int kills = 0;
   int level = 1;
   bool won = false;
   std::string hero;
-  std::string forge;
+  std::string forge;  // the Forge levels as a JSON object
   std::string fingerprint;
+};
+
+// A verified run to be kept, with whom it belongs to.
+struct NewEntry {
+  std::string day;
+  std::string player;  // 32 lower-case hex digits
+  BoardEntry shown;    // what the board shows of it
+  std::string digest;  // 16 hex digits: the replayed run's whole state
+  std::int64_t submittedMs = 0;
+  std::span<const std::uint8_t> replay;
+  std::string ticketId;
+  std::int64_t ticketExpiresMs = 0;
 };
 
 enum class SubmitResult {

@@ -3,6 +3,7 @@
 #include <pqxx/pqxx>
 
 #include "base/number_text.h"
+#include "board/hex_text.h"
 
 namespace orvalith::board {
 
@@ -17,15 +18,7 @@ std::string textOf(const SqlParam& p) {
   if (const auto* i = std::get_if<std::int64_t>(&p)) return std::to_string(*i);
   if (const auto* d = std::get_if<double>(&p)) return shortestDecimal(*d);
   if (const auto* t = std::get_if<std::string_view>(&p)) return std::string(*t);
-  static constexpr char DIGITS[] = "0123456789abcdef";
-  const auto& bytes = std::get<SqlBytes>(p).bytes;
-  std::string hex = "\\x";
-  hex.reserve(2 + bytes.size() * 2);
-  for (const std::uint8_t b : bytes) {
-    hex += DIGITS[b >> 4];
-    hex += DIGITS[b & 15];
-  }
-  return hex;
+  return "\\x" + hexOf(std::get<SqlBytes>(p).bytes);
 }
 
 // Cells as SqlRow promises: the server already writes integers in decimal

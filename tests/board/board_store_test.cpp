@@ -32,16 +32,9 @@ class BoardStoreTest : public ::testing::TestWithParam<std::string> {
     NewEntry e;
     e.day = DAY;
     e.player = std::string(32 - player.size(), '0') + player;
-    e.name = "P" + player;
-    e.score = score;
-    e.seconds = 61.25;
-    e.kills = 40;
-    e.level = 7;
-    e.won = false;
-    e.hero = "lyra";
-    e.forge = R"({"power":2})";
+    e.shown = BoardEntry{"P" + player, score, 61.25, 40, 7, false, "lyra", R"({"power":2})", ""};
     e.digest = std::to_string(++runs_) + "d";
-    e.fingerprint = "0000-" + std::string(4 - std::to_string(runs_).size(), '0') + std::to_string(runs_);
+    e.shown.fingerprint = "0000-" + std::string(4 - std::to_string(runs_).size(), '0') + std::to_string(runs_);
     e.submittedMs = submittedMs;
     e.replay = bytes_;
     e.ticketId = std::to_string(runs_) + "t";
@@ -80,13 +73,13 @@ TEST_P(BoardStoreTest, KeepsEachPlayersBestRunRankedByScoreThenByTheEarlierSubmi
 
   // c improves: a new entry (and replay) with its new time; a keeps its place.
   NewEntry better = entry("c", 800, NOON + 3);
-  better.name = "Renamed";
+  better.shown.name = "Renamed";
   better.replay = std::span<const std::uint8_t>(bytes_).first(3);
   SubmitOutcome o = store.submit(better);
   EXPECT_EQ(o.result, SubmitResult::Best);
   EXPECT_EQ(o.rank, 1);
   EXPECT_EQ(names(), (std::vector<std::string>{"Renamed", "Pb", "Pa"}));
-  EXPECT_EQ(store.replay(DAY, better.fingerprint), std::string("ORV"));
+  EXPECT_EQ(store.replay(DAY, better.shown.fingerprint), std::string("ORV"));
 
   // A worse or equal run of b is not kept; b's entry and its rank stand.
   for (std::int64_t score : {600, 700}) {
@@ -132,9 +125,9 @@ TEST_P(BoardStoreTest, ReplaysAreFoundByFingerprintAndExpiredTicketsForgotten) {
   BoardStore store(*db_);
   const NewEntry a = entry("a", 500, NOON);
   store.submit(a);
-  EXPECT_EQ(store.replay(DAY, a.fingerprint), std::string(bytes_.begin(), bytes_.end()));
+  EXPECT_EQ(store.replay(DAY, a.shown.fingerprint), std::string(bytes_.begin(), bytes_.end()));
   EXPECT_FALSE(store.replay(DAY, "FFFF-FFFF"));
-  EXPECT_FALSE(store.replay("2030-01-03", a.fingerprint));
+  EXPECT_FALSE(store.replay("2030-01-03", a.shown.fingerprint));
   EXPECT_EQ(store.forgetExpiredTickets(NOON + 1000), 0);
   EXPECT_EQ(store.forgetExpiredTickets(NOON + 1001), 1);
   EXPECT_FALSE(store.ticketUsed(a.ticketId));

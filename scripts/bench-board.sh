@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The daily board's figures on this machine, all traffic on the loopback:
+#  - verifications per second per core of a ten-minute daily run;
+#  - submissions per second sustained, with their latency (median and 99th
+#    percentile), each a different genuine ten-minute run sent by one of
+#    --clients clients at a time;
+#  - board reads per second from --connections keep-alive connections, with
+#    their latency;
+# the last two against SQLite and then PostgreSQL (a private server, started
+# by scripts/with-postgres.sh). The runs are recorded first by orvalith-sim
+# --record (the kite bot with every Forge upgrade on today's daily run, cut
+# at a slightly different time each, so each is its own run). The server
+# runs with --wall-clock-ratio 0 and --no-rate-limits, which a load test
+# needs and production never uses. A benchmark, not a test: it fails only
+# when something cannot be built or run. About three minutes in all.
+#
+# Usage: scripts/bench-board.sh [--runs N] [--clients N] [--connections N]
+#                               [--read-seconds S] [--no-build]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=24
+clients=4
+connections=200
+readSeconds=10
+build=1
+against=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs="$2"; shift 2 ;;
+    --clients) clients="$2"; shift 2 ;;
+    --connections) connections="$2"; shift 2 ;;
+    --read-seconds) readSeconds="$2"; shift 2 ;;
+    --no-build) build=0; shift ;;
+    # Internal: one database's measurements, in the folder the first part
+    # made (the PostgreSQL part runs again under scripts/with-postgres.sh).
+    --against) against="$2"; work="$3"; shift 3 ;;
+    *) echo "usage: scripts/bench-board.sh [--runs N] [--clients N] [--connections N] [--read-seconds S] [--no-build]" >&2
+       exit 2 ;;
+  esac
+done
+
+board=build/board/orvalith-board
+load=build/tools/bench/orvalith-bench-board
+day=$(date -u +%F)
+
+# Submissions and reads against one database.
+measure() {
+  local db=$1 name=$2
+  "$board" --port 0 --db "$db" --dist "$work/dist" --secret-file "$work/secret" --wall-clock-ratio 0 \
+    --no-rate-limits >"$work/$name.log" 2>&1 &
+  local pid=$!
+  local port=""
+  for _ in $(seq 1 300); do
+    port=$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$work/$name.log" | grep -o '[0-9]*$' || true)
+    [ -n "$port" ] && break
+    kill -0 "$pid" 2>/dev/null || { cat "$work/$name.log" >&2; exit 1; }
+    sleep 0.1
+  done
+  [ -n "$port" ] || { echo "bench-board: the server did not start" >&2; kill "$pid"; exit 1; }
+  local status=0
+  { "$load" submit "$port" "$day" "$work/runs" "$clients" | sed "s/^{/{\"database\":\"$name\",/" &&
+    "$load" read "$port" "$day" "$connections" "$readSeconds" | sed "s/^{/{\"database\":\"$name\",/"; } ||
+    status=$?
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  return "$status"
+}
+
+if [ -n "$against" ]; then
+  [ "$against" = postgres ] && measure "$ORVALITH_TEST_POSTGRES" PostgreSQL
+  exit 0
+fi
+
+if [ "$build" = 1 ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build --target orvalith-board orvalith-sim orvalith-bench-board -j2 >/dev/null
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/dist" "$work/runs"
+echo '<!doctype html><title>orvalith</title>' >"$work/dist/index.html"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+forge=power=5,health=5,speed=5,magnet=5,greed=5,growth=5,revive=1
+echo "recording $runs daily runs of $day (ten minutes each)..."
+seq 0 $((runs - 1)) | xargs -P 2 -I{} sh -c \
+  "build/tools/sim_cli/orvalith-sim --daily $day --bot kite --forge $forge \
+     --max-seconds \$(awk 'BEGIN { print 600 - {} / 4 }') --record $work/runs/{}.orvr >/dev/null"
+
+"$load" verify "$work/runs/0.orvr" "$day" 3
+measure "sqlite:$work/board.sqlite" SQLite
+scripts/with-postgres.sh "$0" --against postgres "$work"
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
