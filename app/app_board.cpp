@@ -115,6 +115,7 @@ std::optional<AppController::Outgoing> AppController::keptRunToSend() {
 
 void AppController::sendRun(bool kept) {
   if (sendInFlight_ || runBeingPlayed()) return;
+  renaming_ = false;
   std::optional<Outgoing> run = kept ? keptRunToSend() : resultsRun_;
   if (!run) return;
   sending_ = std::move(run);
@@ -128,8 +129,15 @@ void AppController::sendRun(bool kept) {
   sendNow();
 }
 
+void AppController::renamePlayer() {
+  if (runBeingPlayed() || sendInFlight_) return;
+  renaming_ = true;
+  takeStoredSave();
+  screens_->menus().showNameDialog(save_.boardName, NameFault::None);
+}
+
 void AppController::nameEntered() {
-  if (!sending_ || sendInFlight_) return;
+  if ((!sending_ && !renaming_) || sendInFlight_) return;
   const std::string typed = screens_->fieldText("board-name");
   std::string name;
   if (const NameFault fault = checkPlayerName(typed, name); fault != NameFault::None) {
@@ -139,13 +147,21 @@ void AppController::nameEntered() {
   takeStoredSave();
   save_.boardName = name;
   persist();
+  if (renaming_) {
+    renaming_ = false;
+    screens_->menus().showSettings(false);
+    return;
+  }
   sendNow();
 }
 
 void AppController::nameCancelled() {
   if (sendInFlight_) return;
   sending_.reset();
-  if (sendingFromBoard_) {
+  if (renaming_) {
+    renaming_ = false;
+    screens_->menus().showSettings(false);
+  } else if (sendingFromBoard_) {
     screens_->menus().showBoard(screens_->menus().boardView());
   } else {
     showResults();

@@ -111,6 +111,7 @@ class AppController final : public FrontEnd,
   void openBoard() override;
   void watchBoardRun(std::string_view fingerprint) override;
   void sendRun(bool kept) override;
+  void renamePlayer() override;
   void nameEntered() override;
   void nameCancelled() override;
 
@@ -302,6 +303,8 @@ class AppController final : public FrontEnd,
   // board (else from the results).
   std::optional<Outgoing> sending_;
   bool sendingFromBoard_ = false;
+  // The name dialog was opened from the settings, to change the name.
+  bool renaming_ = false;
   bool sendInFlight_ = false;
   // Today's board is where the player is (or a run watched from it): the
   // viewer goes back there.

@@ -139,6 +139,15 @@ std::string boardNameDialog(std::string_view name, NameFault fault) {
   return h.take();
 }
 
+std::string boardNameButton(std::string_view name) {
+  if (name.empty()) return {};
+  Html h;
+  h.raw("<button class=\"btn ghost small board-rename\" data-act=\"board-rename\">Name on the daily board: <b>")
+      .text(name)
+      .raw("</b></button>");
+  return h.take();
+}
+
 std::string boardScreenBody(const BoardView& view, Environment& env) {
   Html h;
   h.raw("<h2>Today's board</h2><p class=\"sub\">Daily run of ").text(view.day);

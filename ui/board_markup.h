@@ -36,6 +36,9 @@ std::string resultsBoardPart(const BoardSend& send, Environment& env);
 // says why the name typed last cannot be used (None: nothing is said).
 std::string boardNameDialog(std::string_view name, NameFault fault);
 
+// In the settings, once a name was given: the name, to change it.
+std::string boardNameButton(std::string_view name);
+
 // Today's board as the screen shows it.
 struct BoardView {
   std::string day;   // the daily key

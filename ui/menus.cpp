@@ -261,6 +261,7 @@ void Menus::showSettings(bool inRun) {
     h.raw(
         "<p class=\"sub\">Progress is saved on this device. quorla accounts with cloud saves are coming.</p>");
     h.raw(progressFileButtons());
+    h.raw(boardNameButton(save_.boardName));
     h.raw("<button class=\"btn ghost small danger\" data-act=\"reset\">Reset progress</button>");
   }
   h.raw("<p class=\"sub small\">orvalith 0.1.0 \u00b7 <a href=\"")

@@ -160,6 +160,8 @@ void Screens::handleBoard(std::string_view action, std::string_view arg) {
     board_->nameEntered();
   } else if (action == "board-name-cancel") {
     board_->nameCancelled();
+  } else if (action == "board-rename") {
+    board_->renamePlayer();
   }
 }
 

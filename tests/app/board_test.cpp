@@ -127,6 +127,17 @@ TEST(AppBoard, ADailyRunTakesATicketAndItsResultsSendItUnderANameAskedOnce) {
   EXPECT_EQ(a.last().header("X-Orvalith-Name"), "Ann-2");
   a.reply(201, R"({"rank":3,"score":1234,"fingerprint":"0000-0001","best":false})");
   EXPECT_EQ(a.status(), "The board took it. Your better run of today stays on the board at rank #3.");
+
+  // The settings show the name and change it.
+  a.click("menu");
+  a.click("settings");
+  EXPECT_EQ(a.ui().one("[data-act=board-rename]").textContent(), "Name on the daily board: Ann-2");
+  a.click("board-rename");
+  EXPECT_EQ(a.ui().one("input[data-act=board-name]").attr("value"), "Ann-2");
+  a.doc.typeInto("board-name", "Bo");
+  a.click("board-name-ok");
+  EXPECT_EQ(a.ui().one("[data-act=board-rename]").textContent(), "Name on the daily board: Bo");
+  EXPECT_NE(a.stored(SAVE_KEY).find(R"("boardName":"Bo")"), std::string::npos);
 }
 
 TEST(AppBoard, TheBoardsReasonIsShownAndABusyBoardCanBeTriedAgain) {
