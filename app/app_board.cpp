@@ -51,6 +51,12 @@ void AppController::boardRunStarted(const std::string& day) {
       BoardStanding s = loadBoardStanding(platform_.storage);
       if (s.playingDay != day) return;
       s.playingTicket = *ticket;
+      // A run that ended before its ticket came is on the results now.
+      if (resultsRun_ && resultsRun_->day == day && resultsRun_->ticket.empty()) {
+        resultsRun_->ticket = *ticket;
+        BoardDay& kept = s.at(day);
+        if (kept.unsent == resultsRun_->fingerprint) kept.ticket = *ticket;
+      }
       storeBoardStanding(platform_.storage, s);
     });
   });

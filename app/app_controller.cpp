@@ -176,6 +176,7 @@ void AppController::quit() {
 void AppController::menu() {
   recorder_.drop();  // a run left before its rewards were banked has no replay
   results_.reset();
+  resultsRun_.reset();
   boardOpen_ = false;
   run_.reset();
   synth_->stopMusic();
@@ -207,6 +208,7 @@ void AppController::startRun(bool daily) {
   cfg.settings = &save_.settings;  // the record's own settings, read live by the run
   // A finished run still on show ("Play again") is simply replaced.
   results_.reset();
+  resultsRun_.reset();
   boardOpen_ = false;
   if (daily) boardRunStarted(key);
   run_ = std::make_unique<Run>(cfg, events_, runSound_);

@@ -140,6 +140,16 @@ TEST(AppBoard, ADailyRunTakesATicketAndItsResultsSendItUnderANameAskedOnce) {
   EXPECT_NE(a.stored(SAVE_KEY).find(R"("boardName":"Bo")"), std::string::npos);
 }
 
+TEST(AppBoard, ATicketThatComesAfterItsRunEndedIsStillThatRunsOwn) {
+  BoardApp a(R"({"settings":{"boardName":"Ann"}})");
+  a.click("daily");
+  a.reply(200, OK);
+  a.bank();
+  a.reply(200, ticketJson("late"));
+  a.click("board-send");
+  EXPECT_EQ(a.last().header("X-Orvalith-Ticket"), "late");
+}
+
 TEST(AppBoard, TheBoardsReasonIsShownAndABusyBoardCanBeTriedAgain) {
   BoardApp a(R"({"settings":{"boardName":"Ann"}})");
   a.startDaily("T1");
