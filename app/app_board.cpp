@@ -186,7 +186,8 @@ void AppController::sendNow() {
   }
   // No ticket came when the run started (no board then, or a refusal):
   // one taken now lets the run be sent once the board's wall-clock guard
-  // allows, and the board says when that is not yet.
+  // allows; until then the board refuses it as sent too soon, and it can
+  // be tried again (the ticket is kept with it).
   platform_.http.send(ticketRequest(boardOrigin(), boardPlayer()), [this](const HttpAnswer& answer) {
     const std::optional<std::string> ticket = ticketOf(answer);
     if (!ticket) {
