@@ -129,7 +129,11 @@ void AppController::sendRun(bool kept) {
   takeStoredSave();
   std::string name;
   if (checkPlayerName(save_.boardName, name) != NameFault::None) {
-    screens_->menus().showNameDialog(save_.boardName, NameFault::None);
+    // A name is offered, so that a player with a gamepad alone (no keys to
+    // type with) can send too.
+    std::string offered = save_.boardName;
+    if (offered.empty()) offered = "Player " + boardPlayer().substr(0, 4);
+    screens_->menus().showNameDialog(offered, NameFault::None);
     return;
   }
   sendNow();

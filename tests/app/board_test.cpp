@@ -90,8 +90,10 @@ TEST(AppBoard, ADailyRunTakesATicketAndItsResultsSendItUnderANameAskedOnce) {
   EXPECT_EQ(a.ui().one(".board-name h2").textContent(), "Your name on the board");
   EXPECT_EQ(a.http.unanswered(), 0u) << "nothing is sent before a name is given";
 
-  // A click into the field only focuses it; keys other than those that
-  // leave or press it are typed.
+  // A name is offered; a click into the field only focuses it, and keys
+  // other than those that leave or press it are typed.
+  EXPECT_EQ(a.ui().one("input[data-act=board-name]").attr("value"), "Player " + player.substr(0, 4));
+  a.doc.typeInto("board-name", "  ");
   a.click("board-name-ok");
   EXPECT_EQ(a.ui().one(".board-name .refused").textContent(), "Type a name first.");
   a.doc.typeInto("board-name", "Zo\xC3\xAB");
