@@ -46,6 +46,7 @@ void AppController::start() {
   screens_->onPauseButton = [this] { pauseRequest(); };
   viewer_.emplace(screens_->overlay(), screens_->hud(), *synth_, platform_.environment, atlas_);
   screens_->setReplayActions(*this);
+  screens_->setBoardActions(*this);
   updateReplayShelf();
   pageId_ = std::to_string(static_cast<std::uint64_t>(platform_.environment.random() * 4294967296.0)) + "-" +
             std::to_string(static_cast<std::uint64_t>(platform_.environment.random() * 4294967296.0));
@@ -62,6 +63,7 @@ void AppController::frame(double nowMs) {
 
 bool AppController::keyDown(std::string_view key, bool repeat) {
   if (screens_->menus().fullscreen().keyDown(key, repeat)) return true;
+  if (screens_->typing(key)) return false;
   if (watchingReplay() && replayKeyDown(key)) return true;
   // The screen or dialog on show has the keys first. A movement key held
   // since before it opened (a level-up in mid-stride) stays the run's: its
@@ -175,6 +177,8 @@ void AppController::quit() {
 void AppController::menu() {
   recorder_.drop();  // a run left before its rewards were banked has no replay
   results_.reset();
+  resultsRun_.reset();
+  boardOpen_ = false;
   run_.reset();
   synth_->stopMusic();
   updateUnfinishedShelf();
@@ -205,6 +209,9 @@ void AppController::startRun(bool daily) {
   cfg.settings = &save_.settings;  // the record's own settings, read live by the run
   // A finished run still on show ("Play again") is simply replaced.
   results_.reset();
+  resultsRun_.reset();
+  boardOpen_ = false;
+  if (daily) boardRunStarted(key);
   run_ = std::make_unique<Run>(cfg, events_, runSound_);
   recorder_.begin(cfg, daily ? key : std::string_view{});
   // A run left unfinished by a reload is discarded by starting another.
@@ -244,7 +251,8 @@ void AppController::endRun(bool win) {
   RunResults results = applyRunRewards(save_, outcome, daily_, dailyKey(*clock_));
   store();
   keepReplay(results);
-  screens_->showResults(results);
+  boardRunBanked(results);
+  showResults();
 }
 
 void AppController::pauseRequest() {

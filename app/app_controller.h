@@ -18,6 +18,7 @@
 
 #include "audio/synth.h"
 #include "platform/front_end.h"
+#include "progress/board_standing.h"
 #include "progress/replay_store.h"
 #include "progress/run_rewards.h"
 #include "progress/save_keeper.h"
@@ -28,6 +29,7 @@
 #include "replay/replay_recorder.h"
 #include "sim/daily.h"
 #include "sim/run.h"
+#include "ui/board_actions.h"
 #include "ui/controls.h"
 #include "ui/pad_input.h"
 #include "ui/replay_actions.h"
@@ -37,7 +39,11 @@
 
 namespace orvalith {
 
-class AppController final : public FrontEnd, public ScreenActions, public FrameClient, public ReplayActions {
+class AppController final : public FrontEnd,
+                            public ScreenActions,
+                            public FrameClient,
+                            public ReplayActions,
+                            public BoardActions {
  public:
   // platform must outlive the controller; the controller owns the sound and
   // the clock (the real ones, or test doubles).
@@ -100,6 +106,14 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   void toggleReplayPause() override { viewer_->togglePause(); }
   void replayAgain() override { viewer_->again(); }
   void leaveReplay() override;
+
+  // BoardActions: the daily board (app/app_board.cpp).
+  void openBoard() override;
+  void watchBoardRun(std::string_view fingerprint) override;
+  void sendRun(bool kept) override;
+  void renamePlayer() override;
+  void nameEntered() override;
+  void nameCancelled() override;
 
   void startRun(bool daily);
   // Called by the end-of-run timer; works on whatever run is current then.
@@ -240,6 +254,64 @@ class AppController final : public FrontEnd, public ScreenActions, public FrameC
   // The results on show since the last run was banked; none on the menus and
   // in runs. Leaving a replay opened from them shows them again.
   std::optional<RunResults> results_;
+  // Shows results_ with the part that sends a daily run to the board.
+  void showResults();
+  // The overlay's write count just after the results were last shown.
+  unsigned resultsShownAt_ = 0;
+
+  // The daily board (app/app_board.cpp): a ticket when a daily run starts,
+  // sending a banked daily run (from its results, or later from today's
+  // board), today's board and watching its runs. The game plays on
+  // without a board: every answer that does not come only changes what the
+  // board's own buttons and lines say.
+  struct Outgoing {  // a daily run to send
+    std::vector<std::uint8_t> replay;
+    std::string day;  // the run's own daily key
+    std::string fingerprint;
+    std::string ticket;  // "" until one is had
+    bool kept = false;   // it is kept as the day's best daily run
+  };
+  // Where the board is: the page's own origin on the web, the maker's site
+  // in the desktop program.
+  std::string boardOrigin();
+  std::string boardPlayer() { return playerId(platform_.storage, platform_.environment); }
+  // A daily run of day starts: is there a board, then its ticket.
+  void boardRunStarted(const std::string& day);
+  // The banked daily run: the results' offer, and the day's kept best run
+  // noted with its ticket.
+  void boardRunBanked(const RunResults& results);
+  // Today's kept best run while the board has not taken it.
+  std::optional<Outgoing> keptRunToSend();
+  // Sends sending_ (asking for a ticket first when it has none), then shows
+  // what came of it where it was sent from.
+  void sendNow();
+  void submit();
+  void sendDone(const SendOutcome& outcome);
+  // Shows the state of sending where it was sent from.
+  void showSend(const BoardSend& send);
+  void readBoard();
+
+  // A daily run started since the last ticket was asked for, or none came:
+  // answers that come late are dropped.
+  unsigned boardRuns_ = 0;
+  // No board answered when the daily run being played started.
+  bool boardAbsent_ = false;
+  // The daily run on the results, and what its board part shows.
+  std::optional<Outgoing> resultsRun_;
+  BoardSend resultsBoard_;
+  // The run being sent, or waiting for the player's name; from today's
+  // board (else from the results).
+  std::optional<Outgoing> sending_;
+  bool sendingFromBoard_ = false;
+  // The name dialog was opened from the settings, to change the name.
+  bool renaming_ = false;
+  bool sendInFlight_ = false;
+  // Today's board is where the player is (or a run watched from it): the
+  // viewer goes back there.
+  bool boardOpen_ = false;
+  // Counts reads of the board and downloads of its runs: only the answer
+  // to the latest is shown.
+  unsigned boardReads_ = 0;
 };
 
 }  // namespace orvalith

@@ -17,7 +17,9 @@ void AppController::keepReplay(RunResults& results) {
     // Each may be refused by storage (full); the save was stored before and
     // the replay stays watchable from memory until the page closes.
     replayStore_.storeLast(lastReplay_);
-    if (results.daily && results.dailyBest) replayStore_.storeDaily(dailyKey(*clock_), lastReplay_);
+    if (results.daily && results.dailyBest) {
+      results.dailyReplayKept = replayStore_.storeDaily(dailyKey(*clock_), lastReplay_);
+    }
   }
   results_ = results;
   updateReplayShelf();
@@ -63,10 +65,12 @@ void AppController::refuse(std::string_view refusal) {
 
 void AppController::leaveReplay() {
   viewer_->stop();
-  // Back where the viewer (or the refusal) was opened: the results of the
-  // run just banked, or the main menu.
-  if (results_) {
-    screens_->showResults(*results_);
+  // Back where the viewer (or the refusal) was opened: today's board, the
+  // results of the run just banked, or the main menu.
+  if (boardOpen_) {
+    screens_->menus().showBoard(screens_->menus().boardView());
+  } else if (results_) {
+    showResults();
   } else {
     screens_->showMenu();
   }

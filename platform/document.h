@@ -9,6 +9,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace orvalith {
@@ -72,6 +73,10 @@ class Document {
   // and returns how many it wrote. A document that lays nothing out writes
   // none. Called when an arrow key or a pad's direction moves the focus.
   virtual int actionBoxes(ElementId root, std::span<LayoutBox> boxes) = 0;
+  // What the player typed into the first text field (an input element)
+  // inside root whose data-act equals act: its value now, "" when there is
+  // none. Called when the action of a dialog with a field is pressed.
+  virtual std::string fieldText(ElementId root, std::string_view act) = 0;
 };
 
 }  // namespace orvalith

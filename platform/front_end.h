@@ -18,8 +18,9 @@
 #include "platform/canvas.h"
 #include "platform/document.h"
 #include "platform/environment.h"
-#include "platform/gamepads.h"
 #include "platform/file_exchange.h"
+#include "platform/gamepads.h"
+#include "platform/http_client.h"
 #include "platform/storage.h"
 #include "platform/timers.h"
 
@@ -36,6 +37,7 @@ struct Platform {
   AudioOutput& audio;
   Gamepads& gamepads;
   FileExchange& files;
+  HttpClient& http;
 };
 
 class FrontEnd {

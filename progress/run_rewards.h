@@ -33,6 +33,7 @@ struct RunResults {
   double dailyScore = 0;   // today's daily best after this run
   std::string fingerprint;  // the run's fingerprint at banking, "" when unknown
   bool replayKept = false;  // the run's replay is kept to be watched again
+  bool dailyReplayKept = false;  // and kept as the day's best daily run
 };
 
 // floor(kills / 20) + 250 for a win + 10 per full minute survived.

@@ -40,7 +40,8 @@ constexpr std::array<std::string_view, 10> RECORD_MEMBERS{"v",    "gold", "forge
                                                           "best", "daily", "runs", "wins",   "settings"};
 constexpr std::array<std::string_view, 3> BEST_MEMBERS{"time", "kills", "level"};
 constexpr std::array<std::string_view, 2> DAILY_MEMBERS{"key", "best"};
-constexpr std::array<std::string_view, 5> SETTINGS_MEMBERS{"sound", "music", "shake", "numbers", "fullscreen"};
+constexpr std::array<std::string_view, 6> SETTINGS_MEMBERS{"sound",   "music",      "shake",
+                                                            "numbers", "fullscreen", "boardName"};
 
 // The record is two levels deep; only unknown members can nest further.
 // Copying and writing a JSON value recurse once per level, so a stored text
@@ -424,6 +425,7 @@ std::string writeRecord(const SaveRecord& r, const Writer::Visit& visit) {
     w.known("settings", "shake", [&] { w.boolean(r.settings.shake); });
     w.known("settings", "numbers", [&] { w.boolean(r.settings.numbers); });
     w.known("settings", "fullscreen", [&] { w.boolean(r.fullscreen); });
+    w.known("settings", "boardName", [&] { w.text(r.boardName); });
     w.unknown(r.settingsExtra);
     w.close('}');
   });
@@ -520,6 +522,7 @@ SaveRecord saveFromParsed(const SaveJson& parsed) {
     in.boolean("shake", r.settings.shake);
     in.boolean("numbers", r.settings.numbers);
     in.boolean("fullscreen", r.fullscreen);
+    in.text("boardName", r.boardName);
     r.settingsExtra = unknownMembers(*settings, SETTINGS_MEMBERS);
   }
 

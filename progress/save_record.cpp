@@ -49,6 +49,7 @@ void SaveRecord::resetToDefaults() {
   // Assigned member by member into the same object: a run in progress holds
   // a pointer to it and must see the reset values.
   settings = d.settings;
+  boardName = d.boardName;
   settingsExtra = d.settingsExtra;
   kept.clear();
   // extra stays: the defaults have no such members, so they belong to

@@ -68,6 +68,10 @@ struct SaveRecord {
   // The "Fullscreen" setting, stored inside "settings" beside the run's
   // switches; it is kept apart from them because no run reads it.
   bool fullscreen = false;
+  // The player's name on the daily board, "" until asked for; stored
+  // inside "settings" as "boardName". Checked (base/player_name.h) each
+  // time it is used, since any text may have been stored.
+  std::string boardName;
 
   // Members the record does not know, at the top level and inside best,
   // daily and settings.

@@ -6,6 +6,7 @@
 #include "progress/run_rewards.h"
 #include "render/sprite_atlas.h"
 #include "sim/run.h"
+#include "ui/board_markup.h"
 #include "ui/markup.h"
 #include "ui/overlay.h"
 #include "ui/replay_markup.h"
@@ -81,7 +82,7 @@ void Dialogs::showPause() {
       "modal");
 }
 
-void Dialogs::showResults(const RunResults& r) {
+void Dialogs::showResults(const RunResults& r, const BoardSend& board) {
   clearOptions();
 
   Html h;
@@ -110,7 +111,7 @@ void Dialogs::showResults(const RunResults& r) {
       .raw("Forge</button><button class=\"btn\" data-act=\"menu\">Menu</button></div>");
   // After the way on, so "Play again" keeps the focus a new screen gives
   // its first action.
-  h.raw(resultsReplayButtons(r)).raw("</div>");
+  h.raw(resultsReplayButtons(r)).raw(resultsBoardPart(board, env_)).raw("</div>");
   overlay_.set(h.str(), "modal");
 }
 

@@ -14,6 +14,7 @@
 namespace orvalith {
 
 class Environment;
+struct BoardSend;
 class Overlay;
 class Run;
 class ScreenActions;
@@ -31,7 +32,8 @@ class Dialogs {
   // list is copied, so it may die when the call returns.
   void showLevelUp(const OfferList& offers, const Run& run);
   void showPause();
-  void showResults(const RunResults& results);
+  // board: the part that sends a daily run to today's board.
+  void showResults(const RunResults& results, const BoardSend& board);
 
   // The action "choose" with its data-arg, the offer's position: hands the
   // choice to the app controller, then closes the dialog unless the run

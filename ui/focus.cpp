@@ -103,10 +103,15 @@ std::vector<ScreenAction> readActions(std::string_view m) {
       continue;
     }
     if (i >= m.size() || m[i] == '/' || m[i] == '!') continue;
+    const std::size_t nameStart = i;
     while (i < m.size() && !isSpace(m[i]) && m[i] != '>' && m[i] != '/') ++i;  // the tag's name
+    const std::string_view tag = m.substr(nameStart, i - nameStart);
     std::optional<ScreenAction> action;
     i = readTag(m, i, action);
-    if (action) out.push_back(std::move(*action));
+    if (action) {
+      action->field = tag == "input";
+      out.push_back(std::move(*action));
+    }
   }
   return out;
 }

@@ -32,11 +32,15 @@ struct ScreenAction {
   std::string act;
   std::string arg;  // "" when the element carries no data-arg
   bool disabled = false;
+  // A text field (an input element): the player types into it, a click
+  // only focuses it, and pressing it (Enter, a pad's Activate) does its
+  // action.
+  bool field = false;
 };
 
 // The data-act elements of markup, in document order, with their data-arg
-// (entities decoded) and whether they carry the disabled attribute. Only
-// attributes inside tags count; text never does.
+// (entities decoded), whether they carry the disabled attribute and whether
+// they are text fields. Only attributes inside tags count; text never does.
 std::vector<ScreenAction> readActions(std::string_view markup);
 
 class Focus {

@@ -87,7 +87,9 @@ void Menus::showMenu() {
     h.raw("Same run for everyone today");
   }
   h.raw("</small></button>");
-  h.raw(dailyReplayButton(replayShelf_, dailyKey(clock_)));
+  h.raw("<div class=\"row daily-row\"><button class=\"btn ghost small\" data-act=\"board\">Today's board</button>")
+      .raw(dailyReplayButton(replayShelf_, dailyKey(clock_)))
+      .raw("</div>");
   h.raw("<div class=\"menu-grid\">");
   h.raw("<button class=\"btn\" data-act=\"forge\">").raw(iconImg(atlas_, "might")).raw("Forge</button>");
   h.raw("<button class=\"btn\" data-act=\"heroes\">").raw(iconImg(atlas_, "armor")).raw("Heroes</button>");
@@ -260,6 +262,7 @@ void Menus::showSettings(bool inRun) {
     h.raw(
         "<p class=\"sub\">Progress is saved on this device. quorla accounts with cloud saves are coming.</p>");
     h.raw(progressFileButtons());
+    h.raw(boardNameButton(save_.boardName));
     h.raw("<button class=\"btn ghost small danger\" data-act=\"reset\">Reset progress</button>");
   }
   h.raw("<p class=\"sub small\">orvalith 0.1.0 \u00b7 <a href=\"")
@@ -277,6 +280,29 @@ void Menus::set(void (Menus::*screen)(), std::string_view markup, std::string_vi
 }
 
 void Menus::showRestoring() { set(nullptr, restoringNotice(), "modal"); }
+
+bool Menus::boardShown() const { return shown_ == &Menus::showBoardAgain && shownAt_ == overlay_.writes(); }
+
+void Menus::showBoard(BoardView view) {
+  board_ = std::move(view);
+  showBoardAgain();
+}
+
+void Menus::updateBoard(BoardView view) {
+  const bool shown = boardShown();
+  board_ = std::move(view);
+  if (shown) showBoardAgain();
+}
+
+void Menus::showBoardAgain() {
+  Html h;
+  h.raw("<div class=\"screen panel-screen board-screen\">").raw(topbar()).raw(boardScreenBody(board_, env_)).raw("</div>");
+  set(&Menus::showBoardAgain, h.str());
+}
+
+void Menus::showNameDialog(std::string_view name, NameFault fault) {
+  set(nullptr, boardNameDialog(name, fault), "modal");
+}
 
 void Menus::showUnreadableSave() { set(nullptr, unreadableSaveDialog(), "modal"); }
 

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <utility>
 
+#include "ui/board_markup.h"
 #include "ui/progress_markup.h"
-#include "ui/replay_markup.h"
-
 #include "ui/fullscreen_setting.h"
+#include "ui/replay_markup.h"
 
 namespace orvalith {
 
@@ -87,6 +87,16 @@ class Menus {
   // The short "Restoring…" notice while a run is rebuilt.
   void showRestoring();
 
+  // Today's board (ui/board_markup.h). updateBoard keeps a new view and
+  // draws it only while the board is the screen on show (an answer that
+  // comes after the player left it changes nothing visible).
+  void showBoard(BoardView view);
+  void updateBoard(BoardView view);
+  bool boardShown() const;
+  const BoardView& boardView() const { return board_; }
+  // Over the menus: the name asked for before a run is sent to the board.
+  void showNameDialog(std::string_view name, NameFault fault);
+
  private:
   std::string goldPill();
   std::string topbar();  // Back to the menu, then the gold pill
@@ -94,6 +104,7 @@ class Menus {
   // not drawn again).
   void set(void (Menus::*screen)(), std::string_view markup, std::string_view overlayClass = "");
   void showSettingsAgain() { showSettings(inRun_); }
+  void showBoardAgain();
 
   SaveRecord& save_;
   ScreenActions& act_;
@@ -112,6 +123,7 @@ class Menus {
   bool resetArmed_ = false;
   ReplayShelf replayShelf_;
   std::optional<UnfinishedRunShown> unfinished_;
+  BoardView board_;
 };
 
 }  // namespace orvalith

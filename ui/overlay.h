@@ -3,6 +3,7 @@
 // keeps the focus of the screen on show in step with what it writes.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/document.h"
@@ -46,6 +47,10 @@ class Overlay {
     const ElementId el = doc_.findAction(root_, action);
     if (el != NO_ELEMENT) doc_.toggleClass(el, cls, on);
   }
+
+  // What the player typed into the text field on show whose data-act is
+  // act; "" when there is none.
+  std::string fieldText(std::string_view act) { return doc_.fieldText(root_, act); }
 
   Focus& focus() { return focus_; }
   const Focus& focus() const { return focus_; }

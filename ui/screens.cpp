@@ -1,6 +1,7 @@
 #include "ui/screens.h"
 
 #include "audio/synth.h"
+#include "ui/board_actions.h"
 #include "ui/replay_actions.h"
 #include "ui/screen_actions.h"
 
@@ -20,15 +21,26 @@ namespace {
 // The actions that lead back from a screen, in the order they are looked for:
 // the menu screens' and the results' way to the main menu, the in-run
 // settings' way back to the pause dialog, the pause dialog's resume, the way
-// out of a replay's end or of a file's refusal, the import dialogs' way back
-// to the settings.
-constexpr std::string_view BACK_ACTIONS[] = {"menu", "back-pause", "resume", "replay-leave", "import-cancel"};
+// out of a replay's end or of a file's refusal, and the import dialogs' and
+// the board name dialog's way back to where they were opened from.
+constexpr std::string_view BACK_ACTIONS[] = {"menu",         "back-pause",    "resume",
+                                             "replay-leave", "import-cancel", "board-name-cancel"};
 
 }  // namespace
 
 void Screens::uiClick(std::string_view act, std::string_view arg, bool disabled) {
   overlay_.focus().follow(act, arg);
+  // A click into a text field is for typing: the field's action is pressed
+  // by Enter or its dialog's button.
+  const ScreenAction* clicked = overlay_.focus().focused();
+  if (clicked != nullptr && clicked->field && clicked->act == act) return;
   press(act, arg, disabled);
+}
+
+bool Screens::typing(std::string_view key) const {
+  const ScreenAction* focused = overlay_.focus().focused();
+  if (focused == nullptr || !focused->field) return false;
+  return key != "Tab" && key != "ArrowUp" && key != "ArrowDown" && key != "Enter" && key != "Escape";
 }
 
 void Screens::press(std::string_view act, std::string_view arg, bool disabled) {
@@ -129,8 +141,29 @@ void Screens::handle(std::string_view action, std::string_view arg) {
     act_.confirmImport();
   } else if (action == "import-cancel") {
     menus_.showSettings(false);
+  } else if (action.starts_with("board")) {
+    handleBoard(action, arg);
   } else {
     handleReplay(action, arg);
+  }
+}
+
+void Screens::handleBoard(std::string_view action, std::string_view arg) {
+  if (!board_) return;
+  if (action == "board" || action == "board-refresh") {
+    board_->openBoard();
+  } else if (action == "board-watch") {
+    board_->watchBoardRun(arg);
+  } else if (action == "board-send") {
+    board_->sendRun(false);
+  } else if (action == "board-send-kept") {
+    board_->sendRun(true);
+  } else if (action == "board-name" || action == "board-name-ok") {
+    board_->nameEntered();
+  } else if (action == "board-name-cancel") {
+    board_->nameCancelled();
+  } else if (action == "board-rename") {
+    board_->renamePlayer();
   }
 }
 
@@ -166,10 +199,10 @@ void Screens::showMenu() {
   menus_.showMenu();
 }
 
-void Screens::showResults(const RunResults& results) {
+void Screens::showResults(const RunResults& results, const BoardSend& board) {
   menus_.setInRun(false);
   hud_.hide();
-  dialogs_.showResults(results);
+  dialogs_.showResults(results, board);
 }
 
 }  // namespace orvalith

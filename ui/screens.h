@@ -15,6 +15,7 @@
 #include <functional>
 #include <string_view>
 
+#include "ui/board_markup.h"
 #include "ui/dialogs.h"
 #include "ui/focus.h"
 #include "ui/hud.h"
@@ -23,6 +24,7 @@
 
 namespace orvalith {
 
+class BoardActions;
 class Document;
 class Environment;
 class ReplayActions;
@@ -60,6 +62,12 @@ class Screens {
   // is held. Returns whether the key was used; an unused key goes on to the
   // controls (movement, pause).
   bool keyDown(std::string_view key, bool shift = false, bool repeat = false);
+  // Whether key is typed into the text field that has the focus: every key
+  // but those that leave or press it (Tab, the up and down arrows, Enter,
+  // Escape). Such keys belong to the field alone: the page keeps their
+  // default action (the character, the caret's move) and the run never
+  // sees them.
+  bool typing(std::string_view key) const;
 
   // Keyboard and gamepad navigation of the screen or dialog on show: shows
   // the focus ring (a move that finds it hidden moves nothing), moves the
@@ -95,6 +103,9 @@ class Screens {
   // Where the replay actions go (replay_actions.h); until set they do
   // nothing. replay must outlive the controller.
   void setReplayActions(ReplayActions& replay) { replay_ = &replay; }
+  // Where the daily board's actions go (board_actions.h); until set they do
+  // nothing. board must outlive the controller.
+  void setBoardActions(BoardActions& board) { board_ = &board; }
 
   // --- Changes that span the parts ----------------------------------------
 
@@ -102,14 +113,20 @@ class Screens {
   void showHud(const Run& run);
   // HUD hidden, no offers, the main menu.
   void showMenu();
-  // The run is banked: HUD hidden, the results dialog.
-  void showResults(const RunResults& results);
+  // The run is banked: HUD hidden, the results dialog, with the part that
+  // sends a daily run to today's board.
+  void showResults(const RunResults& results, const BoardSend& board = {});
 
   // --- The parts ----------------------------------------------------------
 
   Hud& hud() { return hud_; }
   Menus& menus() { return menus_; }
   Dialogs& dialogs() { return dialogs_; }
+  // Counts what was written over the overlay: whoever showed something
+  // there tells by it whether that is still on show.
+  unsigned writes() const { return overlay_.writes(); }
+  // What the player typed into the field on show whose data-act is act.
+  std::string fieldText(std::string_view act) { return overlay_.fieldText(act); }
   // Whether a run is on show (from showHud until the menu or the results).
   bool inRun() const { return menus_.inRun(); }
 
@@ -120,9 +137,12 @@ class Screens {
   void press(std::string_view act, std::string_view arg, bool disabled);
   // The replay actions; any other name does nothing.
   void handleReplay(std::string_view action, std::string_view arg);
+  // The daily board's actions; any other name does nothing.
+  void handleBoard(std::string_view action, std::string_view arg);
 
   ScreenActions& act_;
   ReplayActions* replay_ = nullptr;
+  BoardActions* board_ = nullptr;
   Synth& synth_;
   Overlay overlay_;
   Hud hud_;

@@ -1,6 +1,7 @@
 // The offline worker: keeps a copy of the game so it starts without a
 // connection. Pages go network first (updates arrive at once), every other
-// file cache first (file names change with every release).
+// file cache first (file names change with every release); the daily
+// board's API (/api/) goes to the network alone.
 const CACHE = 'orvalith-v1';
 
 const cachedCopy = (request) => caches.open(CACHE).then((cache) => cache.match(request));
@@ -18,7 +19,9 @@ self.addEventListener('activate', (event) => {
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  const url = new URL(request.url);
+  // The daily board's API is live data: never from the copy.
+  if (request.method !== 'GET' || url.origin !== self.location.origin || url.pathname.startsWith('/api/')) return;
   if (request.mode === 'navigate') {
     event.respondWith(fetch(request).then((response) => {
       const copy = response.clone();

@@ -176,6 +176,7 @@ void FakeDocument::replaceContents(FakeElement& e, ElementId id) {
     for (ElementId f : it->second) elements_[static_cast<std::size_t>(f - 1)].released = true;
     found_.erase(it);
   }
+  typed_.clear();
   ++e.writes;
 }
 
@@ -334,6 +335,32 @@ ElementId FakeDocument::findAction(ElementId root, std::string_view act) {
   found_[root].push_back(h);
   foundBy_[h] = {root, std::string(act)};
   return h;
+}
+
+std::string FakeDocument::fieldText(ElementId root, std::string_view act) {
+  FakeElement* r = live(root);
+  if (r == nullptr) return {};
+  if (const auto it = typed_.find(act); it != typed_.end()) return it->second;
+  const std::string needle = "data-act=\"" + std::string(act) + "\"";
+  for (std::size_t at = r->html.find(needle); at != std::string::npos; at = r->html.find(needle, at + 1)) {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::string name;
+    if (!tagAround(r->html, at, start, end, name) || name != "input") continue;
+    const std::size_t value = r->html.find(" value=\"", start);
+    if (value == std::string::npos || value > end) return {};
+    const std::size_t from = value + 8;
+    std::string text = r->html.substr(from, r->html.find('"', from) - from);
+    static constexpr std::pair<std::string_view, std::string_view> ENTITIES[] = {
+        {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&#39;", "'"}, {"&amp;", "&"}};
+    for (const auto& [entity, c] : ENTITIES) {
+      for (std::size_t p = text.find(entity); p != std::string::npos; p = text.find(entity, p + c.size())) {
+        text.replace(p, entity.size(), c);
+      }
+    }
+    return text;
+  }
+  return {};
 }
 
 }  // namespace orvalith::testing

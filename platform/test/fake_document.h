@@ -77,6 +77,9 @@ class FakeDocument final : public Document {
   void markAction(ElementId root, int index, std::string_view cls, bool takeFocus) override;
   // Copies root's layout (as many boxes as fit).
   int actionBoxes(ElementId root, std::span<LayoutBox> boxes) override;
+  // The text typed by typeInto since root's contents were last written, or
+  // else the value attribute the markup gave the input.
+  std::string fieldText(ElementId root, std::string_view act) override;
 
   // --- For tests ------------------------------------------------------------
 
@@ -88,6 +91,10 @@ class FakeDocument final : public Document {
   // Lays the data-act elements inside that page element out in boxes, one
   // per element in document order, as a browser would show them.
   void layOut(std::string_view id, std::vector<LayoutBox> boxes);
+  // The player types text into the field whose data-act is act (replacing
+  // what it held), inside whatever root holds it.
+  void typeInto(std::string_view act, std::string_view text) { typed_[std::string(act)] = text; }
+
   // Every call that changed something (or tried to), handles 0 and released
   // ones included.
   int mutations = 0;
@@ -114,6 +121,8 @@ class FakeDocument final : public Document {
   std::map<ElementId, std::vector<ElementId>> found_;
   // Where a found element sits: its root and the data-act it was found by.
   std::map<ElementId, std::pair<ElementId, std::string>> foundBy_;
+  // Text typed into fields since the last write of contents, by data-act.
+  std::map<std::string, std::string, std::less<>> typed_;
 };
 
 }  // namespace orvalith::testing

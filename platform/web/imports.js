@@ -24,6 +24,7 @@ mergeInto(LibraryManager.library, {
   orvjs_doc_mark_action: function (root, i, p, n, f) { Module.orv.markAction(root, i, p, n, f); },
   // dst: the caller's doubles in WebAssembly memory, written here.
   orvjs_doc_action_boxes: function (root, dst, cap) { return Module.orv.actionBoxes(root, dst, cap); },
+  orvjs_doc_field_text: function (root, p, n) { return Module.orv.fieldText(root, p, n); },
 
   orvjs_storage_read: function (kp, kn) { return Module.orv.storageRead(kp, kn); },
   orvjs_storage_write: function (kp, kn, vp, vn) { return Module.orv.storageWrite(kp, kn, vp, vn); },
@@ -31,6 +32,11 @@ mergeInto(LibraryManager.library, {
 
   orvjs_file_download: function (np, nn, bp, bn) { Module.orv.fileDownload(np, nn, bp, bn); },
   orvjs_file_pick: function (ap, an) { Module.orv.filePick(ap, an); },
+
+  orvjs_http_send: function (id, mp, mn, up, un, hp, hn, bp, bn, timeout) {
+    Module.orv.httpSend(id, mp, mn, up, un, hp, hn, bp, bn, timeout);
+  },
+  orvjs_page_origin: function () { return Module.orv.pageOrigin(); },
 
   orvjs_now: function () { return performance.now(); },
   orvjs_timer_start: function (id, ms, repeat) { Module.orv.timerStart(id, ms, repeat); },

@@ -65,6 +65,10 @@ void orvjs_doc_mark_action(int root, int index, const char* cls, int clsLen, int
 // most cap of them, in document order) as doubles into dst, the caller's;
 // returns how many elements it wrote.
 int orvjs_doc_action_boxes(int root, double* dst, int cap);
+// The value of the first input element in root whose data-act equals act
+// (the caller's bytes): its byte length, the text waiting for
+// orvjs_take_text; 0 and nothing waiting when there is none.
+int orvjs_doc_field_text(int root, const char* act, int actLen);
 
 // --- Storage -------------------------------------------------------------------
 
@@ -87,6 +91,19 @@ void orvjs_file_download(const char* name, int nameLen, const unsigned char* byt
 // file is read by JavaScript and handed to the exports orv_file_buffer and
 // orv_file_opened (or orv_file_unreadable).
 void orvjs_file_pick(const char* accept, int acceptLen);
+
+// --- HTTP ------------------------------------------------------------------------
+
+// Starts request id (chosen by C++): method, url and headers ("Name: value"
+// lines joined by "\n") are the caller's bytes, body (bodyLen bytes, none
+// when 0) too; all are copied during the call. The answer comes back through
+// the exports orv_http_buffer and orv_http_done (or orv_http_done alone with
+// status 0 when none came within timeoutMs).
+void orvjs_http_send(int id, const char* method, int methodLen, const char* url, int urlLen, const char* headers,
+                     int headersLen, const unsigned char* body, int bodyLen, double timeoutMs);
+// The page's origin (location.origin): its byte length; the text waits for
+// orvjs_take_text.
+int orvjs_page_origin();
 
 // --- Clock and timers ------------------------------------------------------------
 

@@ -21,6 +21,7 @@
 #include "platform/web/web_files.h"
 #include "platform/web/web_gamepads.h"
 #include "platform/web/web_graphics.h"
+#include "platform/web/web_http.h"
 #include "platform/web/web_storage.h"
 #include "platform/web/web_timers.h"
 
@@ -37,7 +38,8 @@ struct WebApp {
   web::WebAudioOutput audio;
   web::WebGamepads gamepads;
   web::WebFiles files;
-  Platform platform{graphics, document, storage, timers, environment, audio, gamepads, files};
+  web::WebHttp http;
+  Platform platform{graphics, document, storage, timers, environment, audio, gamepads, files, http};
   std::unique_ptr<FrontEnd> frontEnd;
   std::vector<char> text = std::vector<char>(256);
   // The file being opened, between orv_file_buffer and orv_file_opened.
@@ -177,6 +179,17 @@ EMSCRIPTEN_KEEPALIVE void orv_storage_changed(int keyLength) {
 // The page entered (on = 1) or left fullscreen.
 EMSCRIPTEN_KEEPALIVE void orv_fullscreen_change(int on) {
   app->frontEnd->fullscreenChanged(on != 0);
+  app->graphics.flush();
+}
+
+// The answer to request id of WebHttp: JavaScript asks for room for its
+// body, length bytes (nullptr when it is longer than MAX_HTTP_ANSWER; it
+// then reports no answer), copies it in, then calls orv_http_done with the
+// status. An answer without a body skips orv_http_buffer.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* orv_http_buffer(int id, int length) { return app->http.answerBuffer(id, length); }
+
+EMSCRIPTEN_KEEPALIVE void orv_http_done(int id, int status) {
+  app->http.done(id, status);
   app->graphics.flush();
 }
 

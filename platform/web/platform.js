@@ -498,6 +498,11 @@ class WebPlatform {
     return n;
   }
 
+  fieldText(root, ptr, len) {
+    const field = this.elements[root]?.querySelector(`input[data-act="${CSS.escape(this.text(ptr, len))}"]`);
+    return field && field.value ? this.hold(field.value) : 0;
+  }
+
   // --- Storage: every failure is caught and reported as "nothing" ---------------
 
   storageRead(kp, kl) {
@@ -575,6 +580,51 @@ class WebPlatform {
     m.HEAPU8.set(bytes, at);
     m._orv_file_opened();
   }
+
+  // --- HTTP -----------------------------------------------------------------------
+  // Requests whose address, headers and body C++ made; the answer's status
+  // and body go back whole, or status 0 when none came. Nothing is cached:
+  // every board read is fresh.
+
+  httpSend(id, mp, mn, up, un, hp, hn, bp, bn, timeoutMs) {
+    const method = this.text(mp, mn);
+    const url = this.text(up, un);
+    const headers = new Headers();
+    for (const line of this.text(hp, hn).split('\n')) {
+      const colon = line.indexOf(': ');
+      if (colon > 0) headers.append(line.slice(0, colon), line.slice(colon + 2));
+    }
+    const init = { method, headers, cache: 'no-store', credentials: 'omit', redirect: 'error' };
+    if (bn > 0) {
+      init.body = this.mod.HEAPU8.slice(bp, bp + bn);
+      headers.set('Content-Type', 'application/octet-stream');
+    }
+    this.answerHttp(id, url, init, timeoutMs);
+  }
+
+  async answerHttp(id, url, init, timeoutMs) {
+    const m = this.mod;
+    const abort = new AbortController();
+    const timer = setTimeout(() => abort.abort(), timeoutMs);
+    let status = 0;
+    let bytes = null;
+    try {
+      const response = await fetch(url, { ...init, signal: abort.signal });
+      bytes = new Uint8Array(await response.arrayBuffer());
+      status = response.status;
+    } catch {
+      status = 0;
+    }
+    clearTimeout(timer);
+    if (status !== 0 && bytes.length > 0) {
+      const at = m._orv_http_buffer(id, bytes.length);
+      if (at) m.HEAPU8.set(bytes, at);
+      else status = 0;
+    }
+    m._orv_http_done(id, status);
+  }
+
+  pageOrigin() { return this.hold(location.origin); }
 
   // --- Timers -------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "platform/web/web_document.h"
 
 #include "platform/web/js_imports.h"
+#include "platform/web/pending_text.h"
 
 namespace orvalith::web {
 namespace {
@@ -42,6 +43,10 @@ void WebDocument::remove(ElementId el) { orvjs_doc_remove(el); }
 
 ElementId WebDocument::findAction(ElementId root, std::string_view act) {
   return orvjs_doc_find_action(root, act.data(), len(act));
+}
+
+std::string WebDocument::fieldText(ElementId root, std::string_view act) {
+  return takePendingText(orvjs_doc_field_text(root, act.data(), len(act)));
 }
 
 void WebDocument::markAction(ElementId root, int index, std::string_view cls, bool takeFocus) {

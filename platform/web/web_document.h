@@ -24,6 +24,7 @@ class WebDocument final : public Document {
   ElementId findAction(ElementId root, std::string_view act) override;
   void markAction(ElementId root, int index, std::string_view cls, bool takeFocus) override;
   int actionBoxes(ElementId root, std::span<LayoutBox> boxes) override;
+  std::string fieldText(ElementId root, std::string_view act) override;
 };
 
 }  // namespace orvalith::web

@@ -93,6 +93,7 @@ TEST(AppPads, DirectionsAndButtonsDriveTheScreensFocus) {
   EXPECT_EQ(a.focused(), "play");
   a.tap(PadReading::DPAD_DOWN);  // the first press shows the ring on Play
   a.tap(PadReading::DPAD_DOWN);
+  a.tap(PadReading::DPAD_DOWN);
   a.pads.stick(0, 0.9, 0.2);  // the stick counts too
   a.frames(1);
   a.pads.stick(0, 0, 0);

@@ -9,6 +9,7 @@
 #include "platform/test/recording_files.h"
 #include "platform/test/recording_graphics.h"
 #include "platform/test/scripted_gamepads.h"
+#include "platform/test/scripted_http.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace orvalith::testing {
@@ -22,7 +23,8 @@ struct TestPlatform {
   RecordingAudio audio;
   ScriptedGamepads pads;
   RecordingFiles files;
-  Platform platform{graphics, doc, storage, timers, env, audio, pads, files};
+  ScriptedHttp http;
+  Platform platform{graphics, doc, storage, timers, env, audio, pads, files, http};
 };
 
 }  // namespace orvalith::testing

@@ -2,7 +2,8 @@
 // host name that is not localhost (a host-resolver rule points it at this
 // machine; the certificate is made here by openssl for the run): registered
 // only there, it keeps a copy of the game that starts without a connection,
-// and leaves POSTs, other origins and failed files out of its cache.
+// and leaves POSTs, other origins, the daily board's API and failed files out
+// of its cache.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -109,13 +110,15 @@ test('over https on a named host the game starts offline after a second visit, c
     await page.goto(site.url);
     await menuShown(page);
 
-    // What must stay out of the cache: a POST, another origin, a failed file.
+    // What must stay out of the cache: a POST, another origin, the board's
+    // live answers, a failed file.
     const statuses = await page.evaluate(async (other) => [
       (await fetch('./echo', { method: 'POST', body: 'x' })).status,
       (await fetch(other, { mode: 'no-cors' })).type,
+      (await fetch('./api/health')).status,
       (await fetch('./assets/gone.js')).status,
     ], `https://${OTHER}:${site.port}/assets/index-C0A3utCt.css`);
-    assert.deepEqual(statuses, [200, 'opaque', 404]);
+    assert.deepEqual(statuses, [200, 'opaque', 200, 404]);
     await page.waitForTimeout(300);  // cache writes are not awaited by the answers
     const cached = await page.evaluate(async () =>
       (await (await caches.open('orvalith-v1')).keys()).map((r) => new URL(r.url).pathname + (r.method === 'GET' ? '' : ` ${r.method}`)));
@@ -124,7 +127,7 @@ test('over https on a named host the game starts offline after a second visit, c
     }
     assert.ok(cached.some((f) => f.includes('fredoka')), `fonts cached: ${cached}`);
     assert.ok(cached.includes('/gone/'), `the failed page is cached: ${cached}`);
-    assert.ok(!cached.includes('/echo') && !cached.includes('/assets/gone.js'), `cached: ${cached}`);
+    assert.ok(!cached.some((f) => ['/echo', '/api/health', '/assets/gone.js'].includes(f)), `cached: ${cached}`);
     assert.ok(!(await page.evaluate(async (other) => !!(await caches.match(other)),
       `https://${OTHER}:${site.port}/assets/index-C0A3utCt.css`)));
 

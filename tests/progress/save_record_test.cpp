@@ -15,7 +15,7 @@ using Json = nlohmann::ordered_json;
 constexpr const char* DEFAULT_TEXT =
     R"({"v":1,"gold":0,"forge":{},"heroes":["kael"],"hero":"kael",)"
     R"("best":{"time":0,"kills":0,"level":0},"daily":{"key":"","best":0},"runs":0,"wins":0,)"
-    R"("settings":{"sound":true,"music":true,"shake":true,"numbers":true,"fullscreen":false}})";
+    R"("settings":{"sound":true,"music":true,"shake":true,"numbers":true,"fullscreen":false,"boardName":""}})";
 
 // The default text with a JSON merge patch applied, for records that differ
 // from the defaults in a member or two. Lists in the patch replace whole lists.
@@ -57,7 +57,7 @@ TEST(SaveRecordLoad, OverlaysSubObjectsAndTakesTheRestWhole) {
       // save from before the fullscreen setting reads it as off)
       {R"({"settings":{"sound":false,"music":false,"shake":false}})",
        R"({"settings":{"sound":false,"music":false,"shake":false,"numbers":true}})"},
-      {R"({"settings":{"fullscreen":true}})", R"({"settings":{"fullscreen":true}})"},
+      {R"({"settings":{"fullscreen":true,"boardName":""}})", R"({"settings":{"fullscreen":true,"boardName":""}})"},
       {R"({"best":{"kills":40},"daily":null})", R"({"best":{"kills":40}})"},
       {R"({"daily":{"best":30}})", R"({"daily":{"key":"","best":30}})"},
       // forge and heroes are not merged with the defaults
@@ -157,7 +157,7 @@ TEST(SaveRecordJson, UnknownMembersFollowTheKnownOnesInStoredOrder) {
   const std::string expected =
       R"({"v":1,"gold":25,"forge":{},"heroes":["kael"],"hero":"kael",)"
       R"("best":{"time":100.5,"kills":0,"level":0,"streak":3},"daily":{"key":"2026-12-13","best":0,"tries":[]},)"
-      R"("runs":0,"wins":0,"settings":{"sound":true,"music":true,"shake":true,"numbers":false,"fullscreen":false,)"
+      R"("runs":0,"wins":0,"settings":{"sound":true,"music":true,"shake":true,"numbers":false,"fullscreen":false,"boardName":"",)"
       R"("later":1},)"
       R"("zeta":{"b":1,"a":[2,0.25]},"alpha":null})";
   EXPECT_EQ(loadedText(stored), expected);
@@ -167,7 +167,7 @@ TEST(SaveRecordJson, WritesItsOwnTextBackExactly) {
   const std::string text =
       R"({"v":7,"gold":1234,"forge":{"power":5,"ancient":2,"revive":1},"heroes":["kael","orin"],"hero":"orin",)"
       R"("best":{"time":600,"kills":2000,"level":31,"at":"x"},"daily":{"key":"2026-12-13","best":4901,"n":[1,{"a":null}]},)"
-      R"("runs":12,"wins":3,"settings":{"sound":false,"music":true,"shake":false,"numbers":true,"fullscreen":true,)"
+      R"("runs":12,"wins":3,"settings":{"sound":false,"music":true,"shake":false,"numbers":true,"fullscreen":true,"boardName":"Ann-2",)"
       R"("volume":0.35},)"
       R"("cloud":{"id":"é\"\\","n":[-1,0.125,12345678901234567890]},"z":false})";
   EXPECT_EQ(loadedText(text), text);
@@ -229,7 +229,7 @@ TEST(SaveRecordJson, ABigSaveComesBackExactly) {
   }
   const std::string text = R"({"v":1,"gold":12,"forge":{)" + forge + R"(},"heroes":["kael"],"hero":"kael","best":{)" +
                            best + R"(},"daily":{"key":"","best":0},"runs":1,"wins":0,)" +
-                           R"("settings":{"sound":true,"music":true,"shake":true,"numbers":true,"fullscreen":false})" + top + "}";
+                           R"("settings":{"sound":true,"music":true,"shake":true,"numbers":true,"fullscreen":false,"boardName":""})" + top + "}";
   EXPECT_EQ(loadedText(text), text);
 
   // A repeated name far down a wide object takes its first place.
@@ -255,7 +255,7 @@ TEST(SaveRecord, ResetRestoresDefaultsInPlaceAndKeepsTopLevelUnknownMembersAndTh
   SaveRecord r = saveFromJson(
       R"({"v":3,"gold":900,"forge":{"power":5,"ancient":1},"heroes":["kael","brann"],"hero":"brann",)"
       R"("best":{"time":600,"kills":9,"level":4,"at":1},"daily":{"key":"2026-12-13","best":70,"n":2},)"
-      R"("runs":4,"wins":1,"settings":{"sound":false,"music":false,"shake":false,"numbers":false,"fullscreen":true,)"
+      R"("runs":4,"wins":1,"settings":{"sound":false,"music":false,"shake":false,"numbers":false,"fullscreen":true,"boardName":"Ann",)"
       R"("vol":1},"cloud":"c"})");
   const Settings* runSettings = &r.settings;  // what a run in progress holds
   r.resetToDefaults();
@@ -264,7 +264,7 @@ TEST(SaveRecord, ResetRestoresDefaultsInPlaceAndKeepsTopLevelUnknownMembersAndTh
   EXPECT_TRUE(runSettings->numbers);
   // best, daily and settings hold exactly their default members again, but
   // the window stays as the player sees it.
-  EXPECT_EQ(saveToJson(r), defaultsWith(R"({"cloud":"c","settings":{"fullscreen":true}})"));
+  EXPECT_EQ(saveToJson(r), defaultsWith(R"({"cloud":"c","settings":{"fullscreen":true,"boardName":""}})"));
 }
 
 }  // namespace

@@ -38,7 +38,9 @@ struct FocusTest : ::testing::Test, UiFixture {
     const std::vector<const Node*> actions = tree.all("[data-act]");
     if (root.markedAction < 0 || root.markedAction >= static_cast<int>(actions.size())) return "";
     const Node& n = *actions[static_cast<std::size_t>(root.markedAction)];
-    return n.attr("data-act") + (n.has("data-arg") ? ":" + n.attr("data-arg") : "");
+    std::string shown = n.attr("data-act");
+    if (n.has("data-arg")) shown += ':' + n.attr("data-arg");
+    return shown;
   }
   // Each key in turn, as pressed once; Shift+Tab is written "S-Tab".
   void keys(std::initializer_list<std::string_view> list) {
@@ -101,8 +103,8 @@ TEST_F(FocusTest, EveryScreenOpensOnItsFirstActionAndEscapeGoesBack) {
 
 TEST_F(FocusTest, TabAndArrowsMoveInReadingOrderAndWrap) {
   screens.showMenu();
-  const Strings order{"play",       "daily",         "forge",    "heroes", "shop",
-                      "how",        "watch:last",    "import-replay", "settings", "play"};
+  const Strings order{"play", "daily",      "board",         "forge",    "heroes", "shop",
+                      "how",  "watch:last", "import-replay", "settings", "play"};
   const int steps = static_cast<int>(order.size()) - 1;
   EXPECT_EQ(walk("Tab", false, steps), order);
   for (const char* key : {"ArrowDown", "ArrowRight"}) EXPECT_EQ(walk(key, false, steps), order) << key;
@@ -154,7 +156,7 @@ TEST_F(FocusTest, ArrowsMoveToTheNearestActionOnTheScreenAsLaidOut) {
 
 TEST_F(FocusTest, EnterAndSpacePressTheFocusedActionLikeAClick) {
   screens.showMenu();
-  keys({"Tab", "Tab", "Enter"});  // Forge
+  keys({"Tab", "Tab", "Tab", "Enter"});  // Forge
   EXPECT_EQ(ui().one("h2").textContent(), "The Forge");
   EXPECT_EQ(focused(), "menu");
   EXPECT_EQ(soundNames(synth.played), Strings{"ui"});

@@ -30,6 +30,7 @@ class CountingDocument final : public Document {
   ElementId findAction(ElementId, std::string_view) override { return NO_ELEMENT; }
   void markAction(ElementId, int, std::string_view, bool) override { ++other; }
   int actionBoxes(ElementId, std::span<LayoutBox>) override { return 0; }
+  std::string fieldText(ElementId, std::string_view) override { return {}; }
 
   int lookups = 0;
   int styles = 0;

@@ -55,7 +55,7 @@ export function saveRecord(changes = {}) {
     daily: { key: '', best: 0 },
     runs: 0,
     wins: 0,
-    settings: { sound: true, music: true, shake: true, numbers: true, fullscreen: false },
+    settings: { sound: true, music: true, shake: true, numbers: true, fullscreen: false, boardName: '' },
     ...changes,
   };
 }

@@ -46,7 +46,7 @@ test('a session played with the keyboard alone', async () => {
 
   // The Forge: a purchase keeps the focus on its button, which has the
   // input focus too.
-  await keys(page, 'Tab', 'Tab');
+  await keys(page, 'Tab', 'Tab', 'Tab');
   assert.equal(await focused(page), 'forge');
   await keys(page, 'Enter');
   assert.equal(await text(page, '#ui h2'), 'The Forge');
@@ -59,7 +59,7 @@ test('a session played with the keyboard alone', async () => {
   assert.equal(await focused(page), 'play');
 
   // Heroes: Lyra unlocked and selected with Space; back with Shift+Tab to Back.
-  await keys(page, 'ArrowDown', 'ArrowDown', 'ArrowRight');
+  await keys(page, 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowRight');
   assert.equal(await focused(page), 'heroes');
   await keys(page, ' ', 'Tab', ' ');
   assert.equal(await focused(page), 'hero:kael', 'the focus stays where Lyra\'s button was');

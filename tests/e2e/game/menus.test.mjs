@@ -86,7 +86,7 @@ test('Forge, heroes and settings change the record, which a reload keeps; the tw
 
   assert.deepEqual(await storedSave(page), saveRecord({
     gold: 650, forge: { revive: 1, power: 1 }, heroes: ['kael', 'lyra'], hero: 'lyra', note: 'kept',
-    settings: { ...ALL_ON, music: false, fullscreen: false },
+    settings: { ...ALL_ON, music: false, fullscreen: false, boardName: '' },
   }));
 
   await reloadGame(page);
@@ -175,7 +175,7 @@ test('a hostile save keeps everything the game can read, and what it stores next
     gold: 500,
     forge: { growth: 5, power: 0 },
     best: { time: 600, kills: 0, level: 2 },
-    settings: { ...ALL_ON, music: false, fullscreen: false },
+    settings: { ...ALL_ON, music: false, fullscreen: false, boardName: '' },
     note: 'a\ufffdb',
   }));
   assert.deepEqual(problems, []);

@@ -244,7 +244,7 @@ test("a daily run: the day's hero, even if locked, and its score on the results 
   const [m, s] = (await page.locator('#ui .res-grid b').first().innerText()).split(':').map(Number);
   // The score is kills plus two a second, rounded; the screen shows whole
   // seconds only.
-  const daily = await text(page, '#ui .results p:not(.small):last-of-type');
+  const daily = await text(page, '#ui .results > p:not(.small):last-of-type');
   const score = Number(/^Daily run score best today: ([\d,]+) \(new!\)$/.exec(daily)?.[1].replace(/,/g, ''));
   const least = kills + 2 * (m * 60 + s);
   assert.ok(score >= least && score <= least + 2, `${daily} after ${kills} kills in ${m}:${s}`);
