@@ -80,16 +80,14 @@ void Menus::showMenu() {
       .raw("</span></div></div>");
   if (unfinished_) h.raw(resumeRunButton(*unfinished_));
   h.raw("<button class=\"btn big primary\" data-act=\"play\">Play</button>");
-  h.raw("<button class=\"btn daily\" data-act=\"daily\"><b>Daily run</b><small>");
+  h.raw("<div class=\"daily-row\"><button class=\"btn daily\" data-act=\"daily\"><b>Daily run</b><small>");
   if (save_.daily.key == dailyKey(clock_)) {
     h.raw("Today's best: ").text(env_.formatCount(save_.daily.best));
   } else {
     h.raw("Same run for everyone today");
   }
-  h.raw("</small></button>");
-  h.raw("<div class=\"row daily-row\"><button class=\"btn ghost small\" data-act=\"board\">Today's board</button>")
-      .raw(dailyReplayButton(replayShelf_, dailyKey(clock_)))
-      .raw("</div>");
+  h.raw("</small></button><button class=\"btn ghost board-open\" data-act=\"board\">Today's board</button></div>");
+  h.raw(dailyReplayButton(replayShelf_, dailyKey(clock_)));
   h.raw("<div class=\"menu-grid\">");
   h.raw("<button class=\"btn\" data-act=\"forge\">").raw(iconImg(atlas_, "might")).raw("Forge</button>");
   h.raw("<button class=\"btn\" data-act=\"heroes\">").raw(iconImg(atlas_, "armor")).raw("Heroes</button>");
