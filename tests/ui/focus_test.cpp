@@ -121,11 +121,11 @@ TEST_F(FocusTest, TabAndArrowsMoveInReadingOrderAndWrap) {
 // from the edge, Left and Right stop there; Tab keeps the reading order.
 TEST_F(FocusTest, ArrowsMoveToTheNearestActionOnTheScreenAsLaidOut) {
   screens.showMenu();
-  // The menu at 1280 x 800: Play, Daily, the 2 x 2 grid, then the replay
-  // buttons and Settings in one row.
+  // The menu at 1280 x 800: Play, Daily with Today's board beside it, the
+  // 2 x 2 grid, then the replay buttons and Settings in one row.
   std::vector<LayoutBox> layout = {
-      {398, 364, 484, 62},  {398, 438, 484, 61},  {398, 511, 237, 48}, {645, 511, 237, 48}, {398, 569, 237, 48},
-      {645, 569, 237, 48},  {398, 629, 155, 38},  {563, 629, 155, 38}, {728, 629, 154, 38},
+      {398, 364, 484, 62}, {398, 438, 350, 61}, {758, 438, 124, 61}, {398, 511, 237, 48}, {645, 511, 237, 48},
+      {398, 569, 237, 48}, {645, 569, 237, 48}, {398, 629, 155, 38}, {563, 629, 155, 38}, {728, 629, 154, 38},
   };
   doc.layOut("ui", layout);
   struct Step {
@@ -138,7 +138,7 @@ TEST_F(FocusTest, ArrowsMoveToTheNearestActionOnTheScreenAsLaidOut) {
       {"ArrowUp", "shop"},       {"ArrowRight", "how"},    {"ArrowDown", "settings"}, {"ArrowLeft", "import-replay"},
       {"ArrowDown", "play"},     {"ArrowUp", "import-replay"},                              {"Tab", "settings"},
       {"Tab", "play"},           {"S-Tab", "settings"},    {"ArrowUp", "how"},        {"ArrowUp", "heroes"},
-      {"ArrowUp", "daily"},
+      {"ArrowUp", "board"},      {"ArrowLeft", "daily"},
   };
   for (const Step& step : steps) {
     keys({step.key});
@@ -151,7 +151,7 @@ TEST_F(FocusTest, ArrowsMoveToTheNearestActionOnTheScreenAsLaidOut) {
   keys({"ArrowUp"});
   EXPECT_EQ(focused(), "play");
   keys({"ArrowDown"});
-  EXPECT_EQ(focused(), "forge");
+  EXPECT_EQ(focused(), "board");
 }
 
 TEST_F(FocusTest, EnterAndSpacePressTheFocusedActionLikeAClick) {

@@ -53,7 +53,7 @@ TEST_F(MenusTest, MainMenuLayout) {
 
   Strings order;
   for (const Node* b : main.all("button")) order.push_back(b->attr("class") + "|" + b->attr("data-act"));
-  EXPECT_EQ(order, (Strings{"btn big primary|play", "btn daily|daily", "btn ghost small|board", "btn|forge",
+  EXPECT_EQ(order, (Strings{"btn big primary|play", "btn daily|daily", "btn ghost board-open|board", "btn|forge",
                             "btn|heroes", "btn|shop",
                             "btn|how", "btn ghost small|watch", "btn ghost small|import-replay",
                             "btn ghost small|settings"}));
