@@ -118,8 +118,10 @@ test('a daily run is sent under a name, shown on today\'s board and watched from
     assert.equal(await mine.locator('.rank').innerText(), '#1');
     assert.match(await text(page, '#ui .board-screen .sub'), /^Daily run of \d{4}-\d{2}-\d{2} · \w+$/);
 
-    // The keyboard reaches Watch as it reaches every button.
+    // The keyboard reaches Watch as it reaches every button; its first key
+    // shows the ring where the focus is.
     const focused = () => page.locator('#ui .focus').getAttribute('data-act');
+    await page.keyboard.press('Tab');
     for (let presses = 0; presses < 4 && (await focused()) !== 'board-watch'; presses++) {
       await page.keyboard.press('Tab');
     }

@@ -59,7 +59,7 @@ test('a session played with the keyboard alone', async () => {
   assert.equal(await focused(page), 'play');
 
   // Heroes: Lyra unlocked and selected with Space; back with Shift+Tab to Back.
-  await keys(page, 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowRight');
+  await keys(page, 'ArrowDown', 'ArrowDown', 'ArrowRight');
   assert.equal(await focused(page), 'heroes');
   await keys(page, ' ', 'Tab', ' ');
   assert.equal(await focused(page), 'hero:kael', 'the focus stays where Lyra\'s button was');
