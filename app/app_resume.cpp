@@ -64,9 +64,7 @@ bool AppController::restoreRun(const std::vector<std::uint8_t>& bytes) {
   Replay replay;
   std::string error;
   if (!decodeReplay(bytes, replay, error)) return false;
-  restoreSettings_ = Settings{};
-  restoreSettings_.shake = replay.start.shake;
-  restoreSettings_.numbers = replay.start.numbers;
+  restoreSettings_ = settingsOf(replay.start);
   const RunConfig cfg = runConfigOf(replay.start, restoreSettings_);
 
   results_.reset();

@@ -134,6 +134,13 @@ ReplayStart replayStartOf(const RunConfig& cfg, std::string_view dailyKey) {
   return s;
 }
 
+Settings settingsOf(const ReplayStart& start) {
+  Settings s;
+  s.shake = start.shake;
+  s.numbers = start.numbers;
+  return s;
+}
+
 RunConfig runConfigOf(const ReplayStart& start, const Settings& settings) {
   RunConfig cfg;
   cfg.hero = &heroById(start.hero);

@@ -62,6 +62,9 @@ ReplayStart replayStartOf(const RunConfig& cfg, std::string_view dailyKey);
 // The config that starts the same run; settings (shake and numbers already
 // set from start) must outlive the run.
 RunConfig runConfigOf(const ReplayStart& start, const Settings& settings);
+// The settings a replayed run reads at its start: the recorded shake and
+// numbers, the others at their defaults.
+Settings settingsOf(const ReplayStart& start);
 
 // What one displayed frame did to the run.
 struct ReplayFrame {

@@ -2,17 +2,6 @@
 
 namespace orvalith {
 
-namespace {
-
-Settings settingsOf(const ReplayStart& start) {
-  Settings s;
-  s.shake = start.shake;
-  s.numbers = start.numbers;
-  return s;
-}
-
-}  // namespace
-
 ReplayPlayer::ReplayPlayer(const Replay& replay, RunEvents& events, SoundSink& sound)
     : replay_(replay),
       ownSettings_(settingsOf(replay.start)),
