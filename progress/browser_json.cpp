@@ -66,6 +66,10 @@ int escapedUnit(std::string_view s, std::size_t i) {
   return unit;
 }
 
+// Outside strings nlohmann refuses this control byte as the browser refuses
+// a NUL; a NUL itself would end nlohmann's reading there, successfully.
+constexpr char REFUSED_OUTSIDE_STRINGS = '\x01';
+
 bool isHighSurrogate(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -108,6 +112,9 @@ std::string asStrictJson(std::string_view text) {
         out.append(token);
       }
       i = end;
+    } else if (c == '\0') {
+      out += REFUSED_OUTSIDE_STRINGS;
+      ++i;
     } else {
       if (c == '"') inString = true;
       out += c;

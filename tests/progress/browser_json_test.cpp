@@ -7,7 +7,9 @@
 namespace orvalith {
 namespace {
 
-TEST(BrowserJson, OverflowingNumbersAndLoneSurrogatesAreMendedAndNothingElseChanges) {
+using namespace std::string_literals;
+
+TEST(BrowserJson, OverflowingNumbersLoneSurrogatesAndNulsAreMendedAndNothingElseChanges) {
   const std::string longInteger(400, '9');
   struct Case {
     std::string in, out;
@@ -25,6 +27,9 @@ TEST(BrowserJson, OverflowingNumbersAndLoneSurrogatesAreMendedAndNothingElseChan
       // an escaped backslash before u, a short escape and text outside
       // strings are no escapes to mend
       {R"(["\\ud800","\ud80x",x\ud800])", R"(["\\ud800","\ud80x",x\ud800])"},
+      // a NUL outside strings stays a byte that breaks the text; inside
+      // one it is already refused as an unescaped control character
+      {"{}\0{\"a\":\"\0\"}"s, "{}\x01{\"a\":\"\0\"}"s},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);

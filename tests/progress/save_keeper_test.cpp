@@ -8,6 +8,8 @@
 #include "progress/save_keeper.h"
 
 namespace orvalith {
+using namespace std::string_literals;
+
 namespace {
 
 using testing::MemoryStorage;
@@ -42,7 +44,8 @@ TEST(SaveKeeper, TakesWhatAnotherWriterStoredInPlace) {
 
 TEST(SaveKeeper, AnUnreadableSaveIsKeptBeforeAnythingReplacesItAndAnnouncedOnce) {
   const std::string broken = R"({"gold":5000,"heroes":["kael","lyra"],})";  // a trailing comma
-  for (const std::string& text : {broken, std::string("null"), std::string("[1,2]")}) {
+  const std::string cutByNul = "{\"gold\":5000}\0{}"s;
+  for (const std::string& text : {broken, std::string("null"), std::string("[1,2]"), cutByNul}) {
     SCOPED_TRACE(text);
     MemoryStorage storage;
     storage.items[SAVE_KEY] = text;
