@@ -1,37 +1,25 @@
 #include "board/player_fields.h"
 
+#include "base/player_name.h"
 #include "board/hex_text.h"
 
 namespace orvalith::board {
 
-namespace {
-
-bool nameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
-         c == '_' || c == '.' || c == '\'';
-}
-
-}  // namespace
-
 bool checkPlayerName(std::string_view raw, std::string& name, std::string& error) {
-  const std::size_t first = raw.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
-    error = "the name is empty";
-    return false;
-  }
-  const std::string_view trimmed = raw.substr(first, raw.find_last_not_of(' ') + 1 - first);
-  if (trimmed.size() > NAME_MAX_CHARS) {
-    error = "the name is longer than 16 characters";
-    return false;
-  }
-  for (const char c : trimmed) {
-    if (!nameChar(c)) {
+  switch (orvalith::checkPlayerName(raw, name)) {
+    case NameFault::None:
+      return true;
+    case NameFault::Empty:
+      error = "the name is empty";
+      break;
+    case NameFault::TooLong:
+      error = "the name is longer than 16 characters";
+      break;
+    case NameFault::BadCharacter:
       error = "the name may hold only letters, digits, spaces and - _ . '";
-      return false;
-    }
+      break;
   }
-  name.assign(trimmed);
-  return true;
+  return false;
 }
 
 bool checkPlayerId(std::string_view raw, std::string& id, std::string& error) {

@@ -7,11 +7,9 @@
 
 namespace orvalith::board {
 
-inline constexpr std::size_t NAME_MAX_CHARS = 16;
-
-// The name without the spaces around it: 1 to 16 characters, each an ASCII
-// letter or digit, a space or one of - _ . '. False, with the reason in
-// error, for anything else.
+// The name by the game's own rule (base/player_name.h), without the spaces
+// around it; false, with the reason in error, for anything the game would
+// not send.
 bool checkPlayerName(std::string_view raw, std::string& name, std::string& error);
 
 // The device's random id: exactly 32 hexadecimal digits, kept in lower case.
