@@ -21,11 +21,16 @@ bool ShownWorld::Quick::operator==(const Quick& o) const {
 bool ShownWorld::unchanged(const Run& run, const Stick& stick) {
   const Quick now{run.t, run.camX, run.camY, run.fx.state(), stick};
   if (!known_ || !(now == quick_)) {
-    // Moving on: the digest waits until the quick fields hold still, so the
-    // first frame that stands still is still drawn, and the next is compared.
     known_ = true;
     quick_ = now;
-    digestKnown_ = false;
+    // A stepping run moves on every frame: its digest waits until the quick
+    // fields hold still, so the first frame that stands still is still
+    // drawn, and the next is compared. A paused run is likely to stand still
+    // from the next frame on (a dialog has just opened over it), so its
+    // digest is taken now: that next frame is then left out, and with it a
+    // second blurred copy of the world behind the dialog.
+    digestKnown_ = run.paused;
+    if (digestKnown_) digest_ = digest(run);
     return false;
   }
   const std::uint64_t d = digest(run);

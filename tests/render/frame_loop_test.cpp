@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/pickups.h"
 #include "tests/render/world_fixture.h"
 
 namespace orvalith::testing {
@@ -198,15 +199,28 @@ TEST(FrameLoop, PausedWorldIsDrawnAsBeforeWhileItMovesThenLeftAsItIs) {
       EXPECT_EQ(described(f.canvas().calls), described(twinGraphics.display().calls)) << "frame " << i;
     }
   }
-  // Drawn while it jitters and the camera eases, and once more (the first
-  // frame that stands still, whose state the next ones are compared with),
-  // then left as it is.
+  // Drawn while it jitters and the camera eases, then left as it is from
+  // the first frame that stands still.
   EXPECT_GT(lastMoving, 100);
-  EXPECT_EQ(lastDrawn, lastMoving + 1);
+  EXPECT_EQ(lastDrawn, lastMoving);
   EXPECT_EQ(drawn + leftOut, 260);
   EXPECT_GT(leftOut, 50);
   EXPECT_EQ(f.graphics.framesEnded, 260);
   EXPECT_EQ(f.client.hudRefreshes, 260);
+}
+
+TEST(FrameLoop, LevelUpFrameIsDrawnAndTheStillWorldBehindItsDialogIsLeftAsItIs) {
+  LoopFixture f;
+  f.client.run = f.run.get();
+  settleCamera(*f.run);
+  // A gem worth a level where the hero collects it.
+  dropGem(*f.run, f.run->px, f.run->py - 16, f.run->xpNext);
+  double now = 1000;
+  for (int i = 0; i < 10 && !f.run->paused; ++i) f.frame(now += 16);
+  ASSERT_TRUE(f.run->paused);
+  EXPECT_FALSE(f.canvas().named("drawImage").empty());
+  f.frame(now += 16);
+  EXPECT_TRUE(f.canvas().calls.empty());
 }
 
 TEST(FrameLoop, WhateverChangesThePixelsOfAPausedWorldDrawsItAgain) {
