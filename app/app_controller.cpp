@@ -19,6 +19,12 @@ constexpr double HINTED_RUNS = 3;  // the movement hint shows while fewer runs a
 // Seconds of play between two keepings of the run being played: what a
 // crash can lose at most.
 constexpr double KEEP_RUN_EVERY_S = 5;
+// The atlas's data URLs are encoded one per timer, starting well after the
+// first frame (the start-up's cost ends there) and spaced so that each is a
+// short task between frames: about 2 s for all of them, well before a first
+// level-up.
+constexpr double FIRST_URL_AFTER_MS = 500;
+constexpr double URL_EVERY_MS = 80;
 
 }  // namespace
 
@@ -54,6 +60,11 @@ void AppController::start() {
   frameLoop_.start(ground, platform_.timers.nowMs());
   screens_->showMenu();
   if (unreadable) screens_->menus().showUnreadableSave();
+  platform_.timers.after(FIRST_URL_AFTER_MS, [this] { encodeNextUrl(); });
+}
+
+void AppController::encodeNextUrl() {
+  if (atlas_.encodeNext()) platform_.timers.after(URL_EVERY_MS, [this] { encodeNextUrl(); });
 }
 
 void AppController::frame(double nowMs) {

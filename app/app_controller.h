@@ -187,6 +187,10 @@ class AppController final : public FrontEnd,
   // Stores the save record, before any replay (see app_controller.cpp); a
   // record that cannot be stored is said in a toast.
   void store();
+  // Encodes the atlas's next data URL and sets a timer for the one after,
+  // until every one is encoded: spread out after start-up, so a dialog
+  // opens without encoding its icons.
+  void encodeNextUrl();
   // Whether an opened file is taken as a progress file, not a replay.
   bool isProgressFile(std::span<const std::uint8_t> bytes) const;
   // A progress file the player opened: the confirmation, or the refusal.

@@ -2,7 +2,8 @@
 // silhouette for hit flashes), 15 interface icons and 4 hero portraits as PNG
 // data URLs. Everything is painted once at start-up; afterwards the renderer
 // only copies the images. An icon's or portrait's data URL is encoded from its
-// finished image the first time the interface asks for it, and kept.
+// finished image when the app encodes it in idle time after start-up
+// (encodeNext), or the first time the interface asks for it, and kept.
 #pragma once
 
 #include <array>
@@ -68,9 +69,16 @@ struct SpriteAtlas {
   // frame 0); empty for an unknown id. The first call for each encodes it.
   const std::string& icon(std::string_view id) const;
   const std::string& portrait(std::string_view heroId) const;
+  // Encodes the next data URL in turn (the icons in ICON_IDS order, then the
+  // portraits), unless it was already asked for, so that a dialog never
+  // waits for a PNG; false once every one has had its turn (or there is no
+  // encoder), true otherwise. One at a time, so each call stays short.
+  bool encodeNext();
 
  private:
   const std::string& encoded(std::string& url, ImageId image) const;
+  ImageId portraitImage(int hero) const { return sprites[hero * HERO_FRAMES].c; }
+  int nextEncoded_ = 0;  // the turn of encodeNext: icons, then portraits
 };
 
 // Paints everything, in the fixed order: each hero's four frames (the first

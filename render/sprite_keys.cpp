@@ -1,4 +1,4 @@
-// Text keys of the sprites and the atlas's lookups by text.
+// Text keys of the sprites, the atlas's lookups by text and its data URLs.
 #include <array>
 
 #include "render/sprite_atlas.h"
@@ -53,9 +53,20 @@ const std::string& SpriteAtlas::icon(std::string_view id) const {
 
 const std::string& SpriteAtlas::portrait(std::string_view heroId) const {
   for (int i = 0; i < HERO_COUNT; ++i) {
-    if (heroId == HEROES[i].id) return encoded(portraits[i], sprites[i * HERO_FRAMES].c);
+    if (heroId == HEROES[i].id) return encoded(portraits[i], portraitImage(i));
   }
   return emptyText();
+}
+
+bool SpriteAtlas::encodeNext() {
+  if (encoder == nullptr || nextEncoded_ >= ICON_COUNT + HERO_COUNT) return false;
+  const int i = nextEncoded_++;
+  if (i < ICON_COUNT) {
+    encoded(icons[i], iconImages[i]);
+  } else {
+    encoded(portraits[i - ICON_COUNT], portraitImage(i - ICON_COUNT));
+  }
+  return true;
 }
 
 }  // namespace orvalith

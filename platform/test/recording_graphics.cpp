@@ -179,6 +179,7 @@ ImageId RecordingGraphics::createImage(int w, int h) {
 Canvas2D& RecordingGraphics::context(ImageId image) { return images.at(image).ctx; }
 
 std::string RecordingGraphics::toDataUrl(ImageId image) {
+  ++dataUrls;
   // Stands in for the PNG: names the image so tests can tell images apart.
   return "data:image/png;base64,image" + std::to_string(image);
 }

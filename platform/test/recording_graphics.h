@@ -133,6 +133,7 @@ class RecordingGraphics final : public Graphics {
   std::map<GradientId, RecordedGradient> gradients;
   std::map<PatternId, ImageId> patterns;
   int framesEnded = 0;
+  int dataUrls = 0;  // calls of toDataUrl
 
  private:
   int nextImage_ = 1;

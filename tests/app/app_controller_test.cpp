@@ -127,6 +127,24 @@ TEST(AppController, APendingLevelUpIsNeverCoveredByThePauseDialog) {
   EXPECT_EQ(run->pendingLevels, 0);
 }
 
+TEST(AppController, DataUrlsAreEncodedOneAtATimeAfterStartUpSoALevelUpEncodesNone) {
+  App a;
+  a.run(100);  // the first frames: only what the menu shows is encoded by then
+  EXPECT_LT(a.graphics.dataUrls, ICON_COUNT + HERO_COUNT);
+  a.run(3000);
+  EXPECT_EQ(a.graphics.dataUrls, ICON_COUNT + HERO_COUNT);  // each once
+  EXPECT_TRUE(a.timers.queue.empty());
+
+  a.click("play");
+  orvalith::Run* run = a.app->currentRun();
+  run->pendingLevels = 1;
+  run->paused = true;
+  const int beforeLevelUp = a.graphics.dataUrls;
+  a.app->screens().dialogs().showLevelUp(run->rollOptions(), *run);
+  EXPECT_NE(a.doc.page("ui").html.find("data:image/png"), std::string::npos);
+  EXPECT_EQ(a.graphics.dataUrls, beforeLevelUp);
+}
+
 // The screen on show has the keys first; the run has them while none shows.
 TEST(AppController, KeysDriveTheScreenOnShowAndTheRunOtherwise) {
   App a;

@@ -197,5 +197,31 @@ TEST(AtlasOrder, EachDataUrlIsEncodedWhenFirstAskedForAndKept) {
   EXPECT_EQ(lyra, log.inner.toDataUrl(atlas.get(SpriteId::HeroLyra0).c));
 }
 
+TEST(AtlasOrder, EncodeNextTakesTheIconsThenThePortraitsOneATurnLeavingThoseAlreadyAskedFor) {
+  OrderLog log;
+  SpriteAtlas atlas;
+  buildSpriteAtlas(log, atlas);
+  const std::string gold = atlas.icon("gold");
+  log.events.clear();
+
+  std::vector<std::string> expected;
+  for (int i = 0; i < ICON_COUNT; ++i) {
+    if (std::string_view(ICON_IDS[i]) != "gold") expected.push_back("url " + std::to_string(atlas.iconImages[i]));
+    ASSERT_TRUE(atlas.encodeNext());
+    EXPECT_EQ(log.events, expected) << ICON_IDS[i];
+  }
+  for (const HeroRow& hero : HEROES) {
+    expected.push_back("url " + std::to_string(atlas.byKey("hero_" + std::string(hero.id) + "_0")->c));
+    ASSERT_TRUE(atlas.encodeNext());
+  }
+  EXPECT_FALSE(atlas.encodeNext());
+  EXPECT_EQ(log.events, expected);
+  // Kept: asking again encodes nothing.
+  EXPECT_EQ(atlas.icon("gold"), gold);
+  EXPECT_FALSE(atlas.icon("blade").empty());
+  EXPECT_FALSE(atlas.portrait("orin").empty());
+  EXPECT_EQ(log.events, expected);
+}
+
 }  // namespace
 }  // namespace orvalith
