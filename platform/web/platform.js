@@ -138,11 +138,13 @@ class AudioGraph {
 // (body.still-blur in style.css). A browser without canvas filters keeps the
 // backdrop filter.
 const STILL_BLUR_CSS_PX = 4;
-// The copy is made at half the world's resolution and stretched back by the
-// browser: after a blur of 4 CSS pixels nothing is left that the lost
-// resolution would show, and a quarter of the pixels costs a quarter of the
-// blur, which in software rendering was most of a dialog's first frame.
-const STILL_SCALE = 0.5;
+// The copy has a quarter of the world's CSS pixels across (whatever the
+// device's pixel ratio) and is stretched back by the browser: the blur is
+// then one copy pixel, after which nothing is left that the lost resolution
+// would show, and a sixteenth of the pixels costs a sixteenth of the blur
+// (at half resolution the copy and its blur were most of a dialog's first
+// frame).
+const STILL_PX_PER_CSS_PX = 0.25;
 
 class StillBackdrop {
   // world: the world canvas, already in the page.
@@ -157,8 +159,17 @@ class StillBackdrop {
     this.paddedCtx = this.padded.getContext('2d', { alpha: false });
     this.shown = false;
     this.queued = false;
+    // The world's width in CSS pixels, kept by an observer: reading it when
+    // a dialog opens would lay out the page there and then, and again once
+    // the dialog's classes change. The observer hears of a resize only after
+    // the frame that drew the resized world, so it redraws the copy then.
+    this.cssWidth = 0;
     if (!this.ctx || !this.paddedCtx || !('filter' in this.ctx)) return;
     world.after(this.canvas);
+    new ResizeObserver((entries) => {
+      this.cssWidth = entries[entries.length - 1].contentRect.width;
+      if (this.shown) this.refresh();
+    }).observe(world);
     const ui = document.getElementById('ui');
     new MutationObserver(() => this.show(ui.classList.contains('modal')))
       .observe(ui, { attributes: true, attributeFilter: ['class'] });
@@ -186,10 +197,11 @@ class StillBackdrop {
   refresh() {
     const { width: w, height: h } = this.world;
     if (w === 0 || h === 0) return;
-    const cw = Math.max(1, Math.round(w * STILL_SCALE));
-    const ch = Math.max(1, Math.round(h * STILL_SCALE));
+    const css = this.cssWidth || w;
+    const cw = Math.max(1, Math.round(css * STILL_PX_PER_CSS_PX));
+    const ch = Math.max(1, Math.round(h * (cw / w)));
     // The filter's length is in the copy's pixels, the look's in CSS pixels.
-    const blur = STILL_BLUR_CSS_PX * (cw / (this.world.clientWidth || w));
+    const blur = STILL_BLUR_CSS_PX * (cw / css);
     const pad = Math.ceil(3 * blur);
     if (this.canvas.width !== cw || this.canvas.height !== ch) {
       this.canvas.width = cw;
