@@ -66,11 +66,32 @@ test('a first run: the HUD, moving by keys and by dragging, and level-ups chosen
 
   // A number key means nothing while no level-up is offered.
   const running = await hud(page);
+  // Seconds after start-up every icon is already a PNG: the first level-up
+  // encodes none as it opens, and its pictures are the icons.
+  await page.evaluate(() => {
+    let encodes = 0;
+    const encode = HTMLCanvasElement.prototype.toDataURL;
+    HTMLCanvasElement.prototype.toDataURL = function (...args) {
+      encodes++;
+      return encode.apply(this, args);
+    };
+    const ui = document.getElementById('ui');
+    const seen = new MutationObserver(() => {
+      if (!ui.querySelector('.levelup')) return;
+      seen.disconnect();
+      window.testEncodesAtFirstLevelUp = encodes;
+    });
+    seen.observe(ui, { childList: true, subtree: true });
+  });
   await page.keyboard.press('1');
   assert.deepEqual((await hud(page)).loadout, running.loadout);
 
   // Let the weapons work until the first level; the run waits for a choice.
   await runUntilVisible(page, '#ui .levelup', { limitMs: 60_000 });
+  const icons = await page.evaluate(() => [window.testEncodesAtFirstLevelUp,
+    [...document.querySelectorAll('#ui .levelup .opt img')].map((img) => img.complete && img.naturalWidth)]);
+  assert.deepEqual(icons, [0, icons[1].map(() => 96)]);
+  assert.ok(icons[1].length >= 2, `${icons[1].length} icons`);
   assert.equal(await page.locator('#ui').getAttribute('class'), 'modal pop');
   assert.equal(await text(page, '#ui .levelup h2'), 'Level 2!');
   const keys = await texts(page, '#ui .opt kbd');
