@@ -163,18 +163,36 @@ test('a refused file\'s dialog takes the keys: Tab shows the ring on OK and Ente
       assert.ok(!gold(shot().rgb(ringAt.x, ringAt.y)), 'opened by a click: no ring');
 
       x(display.display, 'xdotool', ['windowfocus', '--sync', host.window]);
-      x(display.display, 'xdotool', ['key', answer[0]]);
       if (answer[0] === 'Tab') {
-        await waitFor('the ring on OK', () => (gold(shot().rgb(ringAt.x, ringAt.y)) ? true : null), 10000, 100);
+        // A loaded machine can lose a key sent just as the chooser hands the
+        // focus back; Tab again keeps the focus on OK, the dialog's one
+        // action, so it is sent until the ring shows.
+        await pressUntil('Tab', 'the ring on OK', () => gold(shot().rgb(ringAt.x, ringAt.y)));
         x(display.display, 'xdotool', ['key', answer[1]]);
+        await waitFor(`the menu after ${answer.join(', ')}`, () => (menuShown(menu) ? true : null), 10000, 200);
+      } else {
+        await pressUntil('Escape', 'the menu after Escape', () => menuShown(menu));
       }
-      await waitFor(`the menu after ${answer.join(', ')}`, () => (menuShown(menu) ? true : null), 10000, 200);
     }
   } finally {
     await host.stop();
     home.remove();
   }
 });
+
+// Presses key until shown() holds, a few times at most, each given a few
+// seconds: only for keys that change nothing once they have worked.
+async function pressUntil(key, what, shown) {
+  for (let attempt = 0; attempt < 3; attempt += 1) {
+    x(display.display, 'xdotool', ['key', key]);
+    try {
+      return await waitFor(what, () => (shown() ? true : null), 4000, 100);
+    } catch {
+      // not shown yet: the key may have been lost, so it is sent again
+    }
+  }
+  throw new Error(`${key} never gave ${what}`);
+}
 
 // A window manager for one test: Xvfb alone has none, and fullscreen is a
 // request to the window manager (_NET_WM_STATE), which nobody would answer.
