@@ -143,21 +143,32 @@ test('a refused file\'s dialog takes the keys: Tab shows the ring on OK and Ente
   // The middle of the ring's top edge, 3 px out from OK's top and 3 px thick.
   const ringAt = { x: Math.round(layout.refusedOk.x + layout.refusedOk.width / 2), y: Math.round(layout.refusedOk.y - 4) };
   const gold = (p) => Math.abs(p[0] - 243) + Math.abs(p[1] - 200) + Math.abs(p[2] - 107) < 60;
+  // The chooser's window id when one shows, else empty.
+  const fileChooser = () => {
+    try {
+      return x(display.display, 'xdotool', ['search', '--onlyvisible', '--name', '^Select File$']).trim();
+    } catch {
+      return '';  // xdotool exits 1 while nothing matches
+    }
+  };
   try {
     const menu = await menuDrawn(display.display, host);
     for (const answer of [['Tab', 'Return'], ['Escape']]) {
       click(display.display, host.window, centre(layout.importReplay));
-      const chooser = await waitFor('the file chooser', () => {
-        try {
-          return x(display.display, 'xdotool', ['search', '--onlyvisible', '--name', '^Select File$']).trim() || null;
-        } catch {
-          return null;  // xdotool exits 1 while nothing matches
-        }
-      }, 20000, 100);
+      const chooser = await waitFor('the file chooser', () => fileChooser() || null, 20000, 100);
       x(display.display, 'xdotool', ['windowfocus', '--sync', chooser.split('\n')[0]]);
-      x(display.display, 'xdotool', ['type', '--delay', '20', file]);  // "/" opens the chooser's location field
+      // Ctrl+L opens the chooser's location field; keys typed while it
+      // opens can be lost (a first "/" would open it too, and take the next
+      // letter with it), so the path is typed once it is open.
+      x(display.display, 'xdotool', ['key', 'ctrl+l']);
+      await sleep(800);
+      x(display.display, 'xdotool', ['key', 'ctrl+a']);
+      x(display.display, 'xdotool', ['type', '--delay', '20', file]);
       await sleep(300);
       x(display.display, 'xdotool', ['key', 'Return']);
+      // The chooser overlaps the window, so only once it is gone does the
+      // window's own look tell.
+      await waitFor('the file chooser to close', () => (fileChooser() ? null : true), 20000, 100);
       await waitFor('the refusal', () => (menuShown(menu) ? null : true), 20000, 200);
       await sleep(500);
       assert.ok(!gold(shot().rgb(ringAt.x, ringAt.y)), 'opened by a click: no ring');
