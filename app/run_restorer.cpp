@@ -22,7 +22,7 @@ RunRestorer::RunRestorer(std::span<const std::uint8_t> bytes, RunEvents& events,
 }
 
 bool RunRestorer::rebuilds(std::span<const std::uint8_t> bytes) const {
-  return std::ranges::equal(bytes, replay_.bytes);
+  return std::equal(bytes.begin(), bytes.end(), replay_.bytes.begin(), replay_.bytes.end());
 }
 
 void RunRestorer::step(std::uint64_t frames) {
