@@ -18,11 +18,12 @@ namespace {
 
 // Long enough for the page to paint "Restoring…" before the work starts.
 constexpr double RESTORE_DELAY_MS = 50;
-// Frames of the recording rebuilt per frame of the menu (each steps the run
-// at most once): about 2 ms of the page's frame on average, up to 5 ms for
-// the steps of a full horde, so the menu keeps its frame rate; ten minutes
-// of play are rebuilt in about five seconds of menu.
-constexpr std::uint64_t PRE_RESTORE_FRAMES_PER_FRAME = 120;
+// The rebuild's share of each frame of the menu, in RunRestorer::step's
+// units: a few hundred frames of a full horde's steps, a thousand early in
+// a run; about 5 ms of a frame in the page on this project's machines, so
+// the menu keeps its frame rate and ten minutes of play are rebuilt in
+// about two seconds of menu.
+constexpr std::uint64_t PRE_RESTORE_BUDGET = 3000;
 
 }  // namespace
 
@@ -72,16 +73,16 @@ void AppController::beginRestore(std::span<const std::uint8_t> bytes) {
   runSound_.silent = false;
 }
 
-void AppController::stepRestore(std::uint64_t frames) {
+void AppController::stepRestore(std::uint64_t budget) {
   events_.restoring = true;
   runSound_.silent = true;
-  restorer_->step(frames);
+  restorer_->step(budget);
   events_.restoring = false;
   runSound_.silent = false;
 }
 
 void AppController::preRestoreFrame() {
-  if (restorer_ && !restorer_->done()) stepRestore(PRE_RESTORE_FRAMES_PER_FRAME);
+  if (restorer_ && !restorer_->done()) stepRestore(PRE_RESTORE_BUDGET);
 }
 
 void AppController::resumeRun() {

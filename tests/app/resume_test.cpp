@@ -212,7 +212,7 @@ TEST(ResumeRun, StartingAnotherRunDropsTheRebuildWithNothingOfItLeaking) {
   App fresh(nullptr, withoutKept);
   App b(nullptr, a.storage.items);
   for (App* page : {&fresh, &b}) {
-    page->run(100);  // b: partly rebuilt
+    page->run(1);  // one frame: b's run partly rebuilt
     page->click("play");
     play(*page, 10000);
     keptOnHiding(*page);
