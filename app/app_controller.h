@@ -230,9 +230,9 @@ class AppController final : public FrontEnd,
   std::optional<RunRestorer> restorer_;
   // Begins rebuilding bytes, replacing any rebuild in progress.
   void beginRestore(std::span<const std::uint8_t> bytes);
-  // Plays budget's worth of the rebuild (RunRestorer::step), its events
-  // held back and its sound silent.
-  void stepRestore(std::uint64_t budget);
+  // Plays up to frames frames of the rebuild, its events held back and its
+  // sound silent.
+  void stepRestore(std::uint64_t frames);
   // The frame loop's slice of the rebuild.
   void preRestoreFrame();
   // The kept run as stored now, rebuilt and live; the toast and the menu

@@ -18,12 +18,15 @@ namespace {
 
 // Long enough for the page to paint "Restoring…" before the work starts.
 constexpr double RESTORE_DELAY_MS = 50;
-// The rebuild's share of each frame of the menu, in RunRestorer::step's
-// units: a few hundred frames of a full horde's steps, a thousand early in
-// a run; about 5 ms of a frame in the page on this project's machines, so
-// the menu keeps its frame rate and ten minutes of play are rebuilt in
-// about two seconds of menu.
-constexpr std::uint64_t PRE_RESTORE_BUDGET = 3000;
+// The menu's share of each frame for the rebuild: at most
+// PRE_RESTORE_FRAMES frames of the recording, played PRE_RESTORE_CHUNK at a
+// time until PRE_RESTORE_SLICE_MS have gone by. A step takes a few µs early
+// in a run and ten times that in the full horde of 10:00, so the time, not
+// the count, keeps the menu at its frame rate; the count bounds the work on
+// a clock that does not move (the tests').
+constexpr double PRE_RESTORE_SLICE_MS = 6;
+constexpr std::uint64_t PRE_RESTORE_CHUNK = 16;
+constexpr std::uint64_t PRE_RESTORE_FRAMES = 2048;
 
 }  // namespace
 
@@ -73,16 +76,21 @@ void AppController::beginRestore(std::span<const std::uint8_t> bytes) {
   runSound_.silent = false;
 }
 
-void AppController::stepRestore(std::uint64_t budget) {
+void AppController::stepRestore(std::uint64_t frames) {
   events_.restoring = true;
   runSound_.silent = true;
-  restorer_->step(budget);
+  restorer_->step(frames);
   events_.restoring = false;
   runSound_.silent = false;
 }
 
 void AppController::preRestoreFrame() {
-  if (restorer_ && !restorer_->done()) stepRestore(PRE_RESTORE_BUDGET);
+  if (!restorer_) return;
+  const double until = platform_.timers.liveMs() + PRE_RESTORE_SLICE_MS;
+  for (std::uint64_t played = 0; played < PRE_RESTORE_FRAMES && !restorer_->done(); played += PRE_RESTORE_CHUNK) {
+    stepRestore(PRE_RESTORE_CHUNK);
+    if (platform_.timers.liveMs() >= until) break;
+  }
 }
 
 void AppController::resumeRun() {

@@ -25,11 +25,8 @@ bool RunRestorer::rebuilds(std::span<const std::uint8_t> bytes) const {
   return std::equal(bytes.begin(), bytes.end(), replay_.bytes.begin(), replay_.bytes.end());
 }
 
-void RunRestorer::step(std::uint64_t budget) {
-  for (std::uint64_t spent = 0; spent < budget && !done();) {
-    player_->playFrame();
-    spent += 1 + (player_->lastFrame().stepped ? run_->enemies.size() / ENEMIES_PER_COST : 0);
-  }
+void RunRestorer::step(std::uint64_t frames) {
+  for (std::uint64_t i = 0; i < frames && !done(); ++i) player_->playFrame();
 }
 
 bool RunRestorer::reached() const { return player_ && player_->done() && digest(*run_) == replay_.digest; }

@@ -35,12 +35,9 @@ class RunRestorer {
 
   // Whether it rebuilds exactly these bytes.
   bool rebuilds(std::span<const std::uint8_t> bytes) const;
-  // Plays frames of the recording until budget is spent or it is done. A
-  // frame costs 1, and a stepped one 1 more for every ENEMIES_PER_COST
-  // enemies the run holds (a step takes longer as the horde grows), so one
-  // budget takes about as long early in the run as at 10:00.
-  void step(std::uint64_t budget);
-  static constexpr std::uint64_t ENEMIES_PER_COST = 12;
+  // Plays up to frames more frames of the recording (each steps the run at
+  // most once); nothing once done().
+  void step(std::uint64_t frames);
   // Nothing is left to play: every frame is played, or the recording did
   // not decode.
   bool done() const { return !player_ || player_->done(); }

@@ -203,7 +203,7 @@ TEST(ResumeRun, ARecordingReplacedBeforeTheClickIsRebuiltFromTheStoredBytes) {
 TEST(ResumeRun, StartingAnotherRunDropsTheRebuildWithNothingOfItLeaking) {
   App a;
   a.click("play");
-  play(a, 30000);
+  play(a, 40000);  // more frames than one menu frame rebuilds
   keptOnHiding(a);
   std::map<std::string, std::string, std::less<>> withoutKept = a.storage.items;
   withoutKept.erase(UNFINISHED_RUN_KEY);
