@@ -224,15 +224,17 @@ class AppController final : public FrontEnd,
   // What the main menu offers to resume.
   void updateUnfinishedShelf();
   // The kept run's rebuild, begun as soon as the menu offers it and
-  // stepped a slice per frame while no run is played, so that "Resume run"
-  // finds it done; none while a run is played or a replay watched, or when
-  // none is kept.
+  // stepped a slice per frame, so that "Resume run" finds it done; none
+  // while a run is played or a replay watched, or when none is kept.
   std::optional<RunRestorer> restorer_;
   // Begins rebuilding bytes, replacing any rebuild in progress.
   void beginRestore(std::span<const std::uint8_t> bytes);
   // Plays up to frames frames of the rebuild, its events held back and its
   // sound silent.
   void stepRestore(std::uint64_t frames);
+  // Holds the events of the run being rebuilt back from the interface (the
+  // boss named last is kept) and its sound silent, or lets them through.
+  void holdRunBack(bool held);
   // The frame loop's slice of the rebuild.
   void preRestoreFrame();
   // The kept run as stored now, rebuilt and live; the toast and the menu

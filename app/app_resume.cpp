@@ -69,23 +69,24 @@ void AppController::beginRestore(std::span<const std::uint8_t> bytes) {
   restorer_.reset();
   events_.restoredBoss = nullptr;
   // Held back from its first moment: building a run already plays sound.
-  events_.restoring = true;
-  runSound_.silent = true;
+  holdRunBack(true);
   restorer_.emplace(bytes, events_, runSound_);
-  events_.restoring = false;
-  runSound_.silent = false;
+  holdRunBack(false);
 }
 
 void AppController::stepRestore(std::uint64_t frames) {
-  events_.restoring = true;
-  runSound_.silent = true;
+  holdRunBack(true);
   restorer_->step(frames);
-  events_.restoring = false;
-  runSound_.silent = false;
+  holdRunBack(false);
+}
+
+void AppController::holdRunBack(bool held) {
+  events_.restoring = held;
+  runSound_.silent = held;
 }
 
 void AppController::preRestoreFrame() {
-  if (!restorer_) return;
+  if (!restorer_ || restorer_->done()) return;
   const double until = platform_.timers.liveMs() + PRE_RESTORE_SLICE_MS;
   for (std::uint64_t played = 0; played < PRE_RESTORE_FRAMES && !restorer_->done(); played += PRE_RESTORE_CHUNK) {
     stepRestore(PRE_RESTORE_CHUNK);

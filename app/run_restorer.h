@@ -6,10 +6,10 @@
 //
 // Who calls: the app controller (app/app_resume.cpp), which starts one as
 // soon as the menu offers the run, steps it from the frame loop while the
-// menu shows, and finishes it when "Resume run" is pressed; the same object
-// rebuilds from scratch at the press when none matches what is stored. The
-// controller holds the run's events back and its sound silent while it
-// builds and steps one.
+// menu shows, and finishes it when "Resume run" is pressed (building one
+// from scratch then when none rebuilds what is stored). The controller
+// holds the run's events back and its sound silent while it builds and
+// steps one.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 // The page's clock and timers. Callbacks run on the page's one thread,
 // between frames and input events, never during another callback.
 //
-// Who calls: the frame loop (nowMs at start-up), the app controller (liveMs
-// for the menu's share of a rebuild), the HUD's toasts (fade and
-// removal), the app controller (end-of-run delay, hint toasts), the music
-// sequencer (a repeating scheduler).
+// Who calls: the frame loop (nowMs at start-up), the HUD's toasts (fade and
+// removal), the app controller (end-of-run delay, hint toasts; liveMs for
+// the menu's share of a rebuild), the music sequencer (a repeating
+// scheduler).
 #pragma once
 
 #include <functional>
