@@ -59,6 +59,7 @@ void AppController::start() {
 void AppController::frame(double nowMs) {
   readPads(nowMs);
   frameLoop_.onFrame(nowMs);
+  preRestoreFrame();
 }
 
 bool AppController::keyDown(std::string_view key, bool repeat) {
