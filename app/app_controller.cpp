@@ -70,6 +70,7 @@ void AppController::encodeNextUrl() {
 void AppController::frame(double nowMs) {
   readPads(nowMs);
   frameLoop_.onFrame(nowMs);
+  preRestoreFrame();
 }
 
 bool AppController::keyDown(std::string_view key, bool repeat) {

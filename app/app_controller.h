@@ -11,11 +11,14 @@
 // FrameClient; timers it sets itself (end of run, hint toasts).
 #pragma once
 
+#include <cstdint>
+
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "app/run_restorer.h"
 #include "audio/synth.h"
 #include "platform/front_end.h"
 #include "progress/board_standing.h"
@@ -224,8 +227,27 @@ class AppController final : public FrontEnd,
   void forgetUnfinishedRun();
   // What the main menu offers to resume.
   void updateUnfinishedShelf();
-  // Rebuilds the kept run from its recording; false (nothing changed but
-  // the recording discarded) when it does not reach its kept state.
+  // The kept run's rebuild, begun as soon as the menu offers it and
+  // stepped a slice per frame, so that "Resume run" finds it done; none
+  // while a run is played or a replay watched, or when none is kept.
+  std::optional<RunRestorer> restorer_;
+  // Begins rebuilding bytes, replacing any rebuild in progress.
+  void beginRestore(std::span<const std::uint8_t> bytes);
+  // Plays up to frames frames of the rebuild, its events held back and its
+  // sound silent.
+  void stepRestore(std::uint64_t frames);
+  // Holds the events of the run being rebuilt back from the interface (the
+  // boss named last is kept) and its sound silent, or lets them through.
+  void holdRunBack(bool held);
+  // The frame loop's slice of the rebuild.
+  void preRestoreFrame();
+  // The kept run as stored now, rebuilt and live; the toast and the menu
+  // when it does not rebuild.
+  void resumeStoredRun();
+  // Rebuilds the kept run from its recording (what the rebuild in progress
+  // has not done yet, or all of it when it rebuilds other bytes) and goes on
+  // live; false (nothing changed but the recording discarded) when it does
+  // not reach its kept state.
   bool restoreRun(const std::vector<std::uint8_t>& bytes);
   // Another page resumed the run this page plays: it is theirs now.
   void unfinishedRunTaken();
@@ -233,8 +255,6 @@ class AppController final : public FrontEnd,
   std::string pageId_;
   // The run's clock when it was last kept.
   double keptAt_ = 0;
-  // What a rebuilt run reads until it goes live with the record's own.
-  Settings restoreSettings_;
 
   // Replays kept, watched, exported and imported (app/app_replays.cpp).
   // A run is being played from its start until it is banked.

@@ -50,7 +50,11 @@ void AppController::watchReplay(std::string_view which) {
 
 void AppController::watchBytes(std::span<const std::uint8_t> bytes) {
   std::string refusal;
-  if (viewer_->watch(bytes, refusal)) return;
+  if (viewer_->watch(bytes, refusal)) {
+    // The frames are the viewer's now; the menu rebuilds the kept run again.
+    restorer_.reset();
+    return;
+  }
   refuse(refusal);
 }
 
@@ -65,6 +69,7 @@ void AppController::refuse(std::string_view refusal) {
 
 void AppController::leaveReplay() {
   viewer_->stop();
+  updateUnfinishedShelf();
   // Back where the viewer (or the refusal) was opened: today's board, the
   // results of the run just banked, or the main menu.
   if (boardOpen_) {

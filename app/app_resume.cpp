@@ -3,13 +3,14 @@
 // menu offers to resume it. Resuming plays the recording headless onto a
 // new run (nothing reaches the interface or the speakers meanwhile), checks
 // that it reached the state it was kept in, and goes on live from there,
-// paused, recording on as one run.
+// paused, recording on as one run. The playing starts as soon as the menu
+// offers the run, a slice per frame, so the click mostly finds it done.
+#include <limits>
 #include <string>
 
 #include "app/app_controller.h"
 #include "progress/unfinished_run.h"
 #include "sim/digest.h"
-#include "replay/replay_player.h"
 
 namespace orvalith {
 
@@ -17,6 +18,15 @@ namespace {
 
 // Long enough for the page to paint "Restoring…" before the work starts.
 constexpr double RESTORE_DELAY_MS = 50;
+// The menu's share of each frame for the rebuild: at most
+// PRE_RESTORE_FRAMES frames of the recording, played PRE_RESTORE_CHUNK at a
+// time until PRE_RESTORE_SLICE_MS have gone by. A step takes a few µs early
+// in a run and ten times that in the full horde of 10:00, so the time, not
+// the count, keeps the menu at its frame rate; the count bounds the work on
+// a clock that does not move (the tests').
+constexpr double PRE_RESTORE_SLICE_MS = 6;
+constexpr std::uint64_t PRE_RESTORE_CHUNK = 16;
+constexpr std::uint64_t PRE_RESTORE_FRAMES = 2048;
 
 }  // namespace
 
@@ -36,59 +46,91 @@ void AppController::keepUnfinishedRun() {
   storeUnfinishedRun(platform_.storage, kept);
 }
 
-void AppController::forgetUnfinishedRun() { orvalith::forgetUnfinishedRun(platform_.storage); }
+void AppController::forgetUnfinishedRun() {
+  restorer_.reset();
+  orvalith::forgetUnfinishedRun(platform_.storage);
+}
 
 void AppController::updateUnfinishedShelf() {
   std::optional<UnfinishedRunShown> shown;
-  if (const std::optional<UnfinishedRun> kept = loadUnfinishedRun(platform_.storage)) {
-    shown = UnfinishedRunShown{heroById(kept->hero).name, kept->t, kept->level};
-  }
+  const std::optional<UnfinishedRun> kept = loadUnfinishedRun(platform_.storage);
+  if (kept) shown = UnfinishedRunShown{heroById(kept->hero).name, kept->t, kept->level};
   screens_->menus().setUnfinishedRun(std::move(shown));
+  // The menu offers it: rebuilding starts now, ahead of the click, and
+  // starts again from scratch when the stored recording changed.
+  if (!kept) {
+    restorer_.reset();
+  } else if (!runBeingPlayed() && !watchingReplay() && !(restorer_ && restorer_->rebuilds(kept->replay))) {
+    beginRestore(kept->replay);
+  }
+}
+
+void AppController::beginRestore(std::span<const std::uint8_t> bytes) {
+  restorer_.reset();
+  events_.restoredBoss = nullptr;
+  // Held back from its first moment: building a run already plays sound.
+  holdRunBack(true);
+  restorer_.emplace(bytes, events_, runSound_);
+  holdRunBack(false);
+}
+
+void AppController::stepRestore(std::uint64_t frames) {
+  holdRunBack(true);
+  restorer_->step(frames);
+  holdRunBack(false);
+}
+
+void AppController::holdRunBack(bool held) {
+  events_.restoring = held;
+  runSound_.silent = held;
+}
+
+void AppController::preRestoreFrame() {
+  if (!restorer_ || restorer_->done()) return;
+  const double until = platform_.timers.liveMs() + PRE_RESTORE_SLICE_MS;
+  for (std::uint64_t played = 0; played < PRE_RESTORE_FRAMES && !restorer_->done(); played += PRE_RESTORE_CHUNK) {
+    stepRestore(PRE_RESTORE_CHUNK);
+    if (platform_.timers.liveMs() >= until) break;
+  }
 }
 
 void AppController::resumeRun() {
   if (runBeingPlayed() || watchingReplay()) return;
+  if (restorer_ && restorer_->done()) {
+    // Rebuilt ahead of the click: nothing left to wait for.
+    resumeStoredRun();
+    return;
+  }
   screens_->menus().showRestoring();
   platform_.timers.after(RESTORE_DELAY_MS, [this] {
-    if (runBeingPlayed()) return;
-    const std::optional<UnfinishedRun> kept = loadUnfinishedRun(platform_.storage);
-    if (kept && restoreRun(kept->replay)) return;
-    forgetUnfinishedRun();
-    updateUnfinishedShelf();
-    screens_->showMenu();
-    if (kept) screens_->hud().toast("Your unfinished run could not be brought back, so it was discarded.");
+    if (!runBeingPlayed()) resumeStoredRun();
   });
 }
 
-bool AppController::restoreRun(const std::vector<std::uint8_t>& bytes) {
-  Replay replay;
-  std::string error;
-  if (!decodeReplay(bytes, replay, error)) return false;
-  restoreSettings_ = settingsOf(replay.start);
-  const RunConfig cfg = runConfigOf(replay.start, restoreSettings_);
+void AppController::resumeStoredRun() {
+  const std::optional<UnfinishedRun> kept = loadUnfinishedRun(platform_.storage);
+  if (kept && restoreRun(kept->replay)) return;
+  forgetUnfinishedRun();
+  updateUnfinishedShelf();
+  screens_->showMenu();
+  if (kept) screens_->hud().toast("Your unfinished run could not be brought back, so it was discarded.");
+}
 
-  results_.reset();
-  events_.restoring = true;
-  events_.restoredBoss = nullptr;
-  runSound_.silent = true;
-  run_ = std::make_unique<Run>(cfg, events_, runSound_);
-  // Recorded again as it is played, so the run goes on as one recording.
-  recorder_.begin(cfg, replay.start.dailyKey);
-  {
-    ReplayPlayer player(replay, *run_, restoreSettings_);
-    player.echoTo(recorder_);
-    player.playToEnd();
-  }
-  events_.restoring = false;
-  runSound_.silent = false;
-  if (digest(*run_) != replay.digest) {
-    recorder_.drop();
-    run_.reset();
+bool AppController::restoreRun(const std::vector<std::uint8_t>& bytes) {
+  // Only the bytes stored now are resumed.
+  if (!restorer_ || !restorer_->rebuilds(bytes)) beginRestore(bytes);
+  stepRestore(std::numeric_limits<std::uint64_t>::max());
+  if (!restorer_->reached()) {
+    restorer_.reset();
     return false;
   }
 
-  daily_ = replay.start.daily;
+  results_.reset();
+  run_ = restorer_->takeRun();
+  recorder_ = restorer_->takeRecording();
+  daily_ = restorer_->start().daily;
   run_->cfg.settings = &save_.settings;  // live again: the record's own
+  restorer_.reset();
   recordSettings();
   screens_->showHud(*run_);
   if (events_.restoredBoss) screens_->hud().setBoss(events_.restoredBoss);

@@ -1,5 +1,7 @@
 #include "replay/replay_recorder.h"
 
+#include <utility>
+
 namespace orvalith {
 
 namespace {
@@ -13,6 +15,20 @@ constexpr std::size_t INITIAL_BYTES = 256 * 1024;
 ReplayRecorder::ReplayRecorder() {
   buf_.reserve(INITIAL_BYTES);
   snapshot_.reserve(INITIAL_BYTES);
+}
+
+ReplayRecorder::ReplayRecorder(ReplayRecorder&& other) noexcept { *this = std::move(other); }
+
+ReplayRecorder& ReplayRecorder::operator=(ReplayRecorder&& other) noexcept {
+  buf_ = std::move(other.buf_);
+  snapshot_ = std::move(other.snapshot_);
+  stream_ = other.stream_;
+  stream_.moveTo(buf_);
+  streamOffset_ = other.streamOffset_;
+  recording_ = std::exchange(other.recording_, false);
+  shake_ = other.shake_;
+  numbers_ = other.numbers_;
+  return *this;
 }
 
 void ReplayRecorder::begin(const RunConfig& cfg, std::string_view dailyKey) {

@@ -24,6 +24,11 @@ class ReplayRecorder {
  public:
   // Reserves the buffer once.
   ReplayRecorder();
+  // A recording in progress moves on as it is (a run rebuilt from its
+  // recording hands its echo over to the game); the writer follows its
+  // buffer. Not copyable: a copy's writer would write into the original.
+  ReplayRecorder(ReplayRecorder&& other) noexcept;
+  ReplayRecorder& operator=(ReplayRecorder&& other) noexcept;
 
   // Starts recording the run built from cfg; dailyKey is the day's key for a
   // daily run, empty otherwise. Drops any recording in progress.

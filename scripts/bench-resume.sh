@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# The resume benchmark: how long the page takes to rebuild a run kept
+# The resume benchmark: how long the page takes to bring back a run kept
 # unfinished after 1, 5 and 10 minutes of play, from the click on "Resume
-# run" to the pause dialog, and the storage the kept recording takes; then
+# run" to the pause dialog, clicked at once and after the menu (which
+# rebuilds the run meanwhile) was up for 2 s, the menu's frame rate while it
+# rebuilds, and the storage the kept recording takes; then
 # where that time goes, part by part, natively and as WebAssembly under node
 # (see tools/bench/resume_bench.mjs and tools/bench/resume_parts.cpp). A
 # benchmark, not a test: it fails only when something cannot be built or run.
 #
 # Usage: scripts/bench-resume.sh [--no-build] [options of resume_bench.mjs: --minutes 1,5,10,
-#        --restores N, --no-trace]
+#        --restores N, --menu-seconds S, --no-trace]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

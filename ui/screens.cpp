@@ -89,100 +89,86 @@ bool Screens::navigate(Nav nav) {
   return true;
 }
 
-void Screens::handle(std::string_view action, std::string_view arg) {
+void Screens::handle(std::string_view action, std::string_view argument) {
   synth_.play(Sfx::Ui, 0);
-  if (action == "play") {
-    act_.start(false);
-  } else if (action == "daily") {
-    act_.start(true);
-  } else if (action == "menu") {
-    act_.menu();
-  } else if (action == "forge") {
-    menus_.showForge();
-  } else if (action == "heroes") {
-    menus_.showHeroes();
-  } else if (action == "shop") {
-    menus_.showShop();
-  } else if (action == "settings") {
-    menus_.showSettings(false);
-  } else if (action == "how") {
-    menus_.showHow();
-  } else if (action == "buy") {
-    menus_.buy(arg);
-  } else if (action == "hero") {
-    menus_.pickHero(arg);
-  } else if (action == "toggle") {
-    menus_.toggle(arg);
-  } else if (action == "fullscreen") {
-    menus_.toggleFullscreen();
-  } else if (action == "reset") {
-    if (menus_.reset()) showMenu();
-  } else if (action == "choose") {
-    // A further level-up dialog is a new choice: it starts at its first offer.
-    overlay_.focus().restart();
-    dialogs_.choose(arg);
-  } else if (action == "resume") {
-    overlay_.close();
-    act_.resume();
-  } else if (action == "pause-settings") {
-    menus_.showSettings(true);
-  } else if (action == "back-pause") {
-    dialogs_.showPause();
-  } else if (action == "quit") {
-    overlay_.close();
-    act_.quit();
-  } else if (action == "resume-run") {
-    act_.resumeRun();
-  } else if (action == "export-save") {
-    act_.exportProgress();
-  } else if (action == "import-save") {
-    act_.importProgress();
-  } else if (action == "import-confirm") {
-    act_.confirmImport();
-  } else if (action == "import-cancel") {
-    menus_.showSettings(false);
-  } else if (action.starts_with("board")) {
-    handleBoard(action, arg);
-  } else {
-    handleReplay(action, arg);
-  }
-}
-
-void Screens::handleBoard(std::string_view action, std::string_view arg) {
-  if (!board_) return;
-  if (action == "board" || action == "board-refresh") {
-    board_->openBoard();
-  } else if (action == "board-watch") {
-    board_->watchBoardRun(arg);
-  } else if (action == "board-send") {
-    board_->sendRun(false);
-  } else if (action == "board-send-kept") {
-    board_->sendRun(true);
-  } else if (action == "board-name" || action == "board-name-ok") {
-    board_->nameEntered();
-  } else if (action == "board-name-cancel") {
-    board_->nameCancelled();
-  } else if (action == "board-rename") {
-    board_->renamePlayer();
-  }
-}
-
-void Screens::handleReplay(std::string_view action, std::string_view arg) {
-  if (!replay_) return;
-  if (action == "watch") {
-    replay_->watchReplay(arg);
-  } else if (action == "export-replay") {
-    replay_->exportReplay();
-  } else if (action == "import-replay") {
-    replay_->importReplay();
-  } else if (action == "replay-speed") {
-    replay_->replaySpeed(arg == "1" ? 1 : arg == "2" ? 2 : arg == "4" ? 4 : 0);
-  } else if (action == "replay-pause") {
-    replay_->toggleReplayPause();
-  } else if (action == "replay-again") {
-    replay_->replayAgain();
-  } else if (action == "replay-leave") {
-    replay_->leaveReplay();
+  // Every action of the interface and who performs it. Replay and board
+  // actions do nothing until their handlers are set.
+  using Perform = void (*)(Screens&, std::string_view arg);
+  struct Route {
+    std::string_view action;
+    Perform perform;
+  };
+  static constexpr Route ROUTES[] = {
+      {"play", [](Screens& s, std::string_view) { s.act_.start(false); }},
+      {"daily", [](Screens& s, std::string_view) { s.act_.start(true); }},
+      {"menu", [](Screens& s, std::string_view) { s.act_.menu(); }},
+      {"forge", [](Screens& s, std::string_view) { s.menus_.showForge(); }},
+      {"heroes", [](Screens& s, std::string_view) { s.menus_.showHeroes(); }},
+      {"shop", [](Screens& s, std::string_view) { s.menus_.showShop(); }},
+      {"settings", [](Screens& s, std::string_view) { s.menus_.showSettings(false); }},
+      {"how", [](Screens& s, std::string_view) { s.menus_.showHow(); }},
+      {"buy", [](Screens& s, std::string_view arg) { s.menus_.buy(arg); }},
+      {"hero", [](Screens& s, std::string_view arg) { s.menus_.pickHero(arg); }},
+      {"toggle", [](Screens& s, std::string_view arg) { s.menus_.toggle(arg); }},
+      {"fullscreen", [](Screens& s, std::string_view) { s.menus_.toggleFullscreen(); }},
+      {"reset",
+       [](Screens& s, std::string_view) {
+         if (s.menus_.reset()) s.showMenu();
+       }},
+      {"choose",
+       [](Screens& s, std::string_view arg) {
+         // A further level-up dialog is a new choice: it starts at its first
+         // offer.
+         s.overlay_.focus().restart();
+         s.dialogs_.choose(arg);
+       }},
+      {"resume",
+       [](Screens& s, std::string_view) {
+         s.overlay_.close();
+         s.act_.resume();
+       }},
+      {"pause-settings", [](Screens& s, std::string_view) { s.menus_.showSettings(true); }},
+      {"back-pause", [](Screens& s, std::string_view) { s.dialogs_.showPause(); }},
+      {"quit",
+       [](Screens& s, std::string_view) {
+         s.overlay_.close();
+         s.act_.quit();
+       }},
+      {"resume-run", [](Screens& s, std::string_view) { s.act_.resumeRun(); }},
+      {"export-save", [](Screens& s, std::string_view) { s.act_.exportProgress(); }},
+      {"import-save", [](Screens& s, std::string_view) { s.act_.importProgress(); }},
+      {"import-confirm", [](Screens& s, std::string_view) { s.act_.confirmImport(); }},
+      {"import-cancel", [](Screens& s, std::string_view) { s.menus_.showSettings(false); }},
+      {"board", [](Screens& s, std::string_view) { if (s.board_) s.board_->openBoard(); }},
+      {"board-refresh", [](Screens& s, std::string_view) { if (s.board_) s.board_->openBoard(); }},
+      {"board-watch",
+       [](Screens& s, std::string_view arg) { if (s.board_) s.board_->watchBoardRun(arg); }},
+      {"board-send", [](Screens& s, std::string_view) { if (s.board_) s.board_->sendRun(false); }},
+      {"board-send-kept", [](Screens& s, std::string_view) { if (s.board_) s.board_->sendRun(true); }},
+      {"board-name", [](Screens& s, std::string_view) { if (s.board_) s.board_->nameEntered(); }},
+      {"board-name-ok", [](Screens& s, std::string_view) { if (s.board_) s.board_->nameEntered(); }},
+      {"board-name-cancel",
+       [](Screens& s, std::string_view) { if (s.board_) s.board_->nameCancelled(); }},
+      {"board-rename", [](Screens& s, std::string_view) { if (s.board_) s.board_->renamePlayer(); }},
+      {"watch",
+       [](Screens& s, std::string_view arg) { if (s.replay_) s.replay_->watchReplay(arg); }},
+      {"export-replay", [](Screens& s, std::string_view) { if (s.replay_) s.replay_->exportReplay(); }},
+      {"import-replay", [](Screens& s, std::string_view) { if (s.replay_) s.replay_->importReplay(); }},
+      {"replay-speed",
+       [](Screens& s, std::string_view arg) {
+         const int speed = arg == "1" ? 1 : arg == "2" ? 2 : arg == "4" ? 4 : 0;
+         if (s.replay_) s.replay_->replaySpeed(speed);
+       }},
+      {"replay-pause",
+       [](Screens& s, std::string_view) { if (s.replay_) s.replay_->toggleReplayPause(); }},
+      {"replay-again", [](Screens& s, std::string_view) { if (s.replay_) s.replay_->replayAgain(); }},
+      {"replay-leave", [](Screens& s, std::string_view) { if (s.replay_) s.replay_->leaveReplay(); }},
+  };
+  for (const Route& route : ROUTES) {
+    if (route.action == action) {
+      route.perform(*this, argument);
+      return;
+    }
   }
 }
 

@@ -135,10 +135,6 @@ class Screens {
   // any sound; otherwise it unlocks the audio output (a user gesture) and is
   // handled.
   void press(std::string_view act, std::string_view arg, bool disabled);
-  // The replay actions; any other name does nothing.
-  void handleReplay(std::string_view action, std::string_view arg);
-  // The daily board's actions; any other name does nothing.
-  void handleBoard(std::string_view action, std::string_view arg);
 
   ScreenActions& act_;
   ReplayActions* replay_ = nullptr;

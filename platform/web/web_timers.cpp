@@ -10,6 +10,8 @@ double WebTimers::nowMs() {
   return clock_.get([] { return orvjs_now(); });
 }
 
+double WebTimers::liveMs() { return orvjs_now(); }
+
 void WebTimers::after(double ms, std::function<void()> fn) { start(ms, std::move(fn), false); }
 
 int WebTimers::every(double ms, std::function<void()> fn) { return start(ms, std::move(fn), true); }

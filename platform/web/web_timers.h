@@ -15,6 +15,7 @@ class WebTimers final : public Timers {
   // The page's clock; while the clock is held, the first read of the hold
   // is kept and returned again, so a frame costs one read at most.
   double nowMs() override;
+  double liveMs() override;
   void after(double ms, std::function<void()> fn) override;
   int every(double ms, std::function<void()> fn) override;
   void cancel(int id) override;

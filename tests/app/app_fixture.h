@@ -1,6 +1,6 @@
 // The app controller started on the platform's test doubles, with a synth
-// that counts what the music was asked to do, and the page's display
-// refresh driven by hand.
+// that counts what the music was asked to do and the sounds it was given,
+// and the page's display refresh driven by hand.
 #pragma once
 
 #include <map>
@@ -22,7 +22,10 @@ class MusicSynth final : public Synth {
   void setMusic(bool on) override { music = on; }
   void startMusic() override { ++starts; }
   void stopMusic() override { ++stops; }
+  void play(Sfx, int) override { ++sounds; }
+  void setIntensity(double) override { ++sounds; }
   int unlocks = 0, starts = 0, stops = 0;
+  int sounds = 0;  // effects played and intensities set
   bool sound = false, music = false;
 };
 

@@ -3,6 +3,7 @@
 // recording, and goes on (paused) as one run whose replay verifies.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "progress/unfinished_run.h"
@@ -86,25 +87,141 @@ TEST(ResumeRun, AReloadedRunIsRebuiltExactlyAndGoesOnAsOneRun) {
   EXPECT_EQ(digest(player.run()), replay.digest);
 }
 
-TEST(ResumeRun, ARecordingThatDoesNotReachItsKeptStateIsDiscardedWithAToast) {
+TEST(ResumeRun, ARecordingThatDoesNotRebuildIsDiscardedWithAToastAtTheClick) {
   App a;
   a.click("play");
   play(a, 6000);
   keptOnHiding(a);
-  std::optional<UnfinishedRun> kept = loadUnfinishedRun(a.storage);
-  ASSERT_TRUE(kept);
-  kept->replay[kept->replay.size() - 1] ^= 1;  // the kept digest's last byte
-  storeUnfinishedRun(a.storage, *kept);
+  const std::optional<UnfinishedRun> good = loadUnfinishedRun(a.storage);
+  ASSERT_TRUE(good);
+  UnfinishedRun wrongDigest = *good;
+  wrongDigest.replay[wrongDigest.replay.size() - 1] ^= 1;  // the kept digest's last byte
+  UnfinishedRun undecodable = *good;
+  undecodable.replay[0] ^= 1;  // the magic
 
+  for (const UnfinishedRun* kept : {&wrongDigest, &undecodable}) {
+    for (const double menuMs : {0.0, 1000.0}) {  // clicked at once, or once rebuilt ahead
+      SCOPED_TRACE(std::string(kept == &wrongDigest ? "digest" : "magic") + " after " + std::to_string(menuMs));
+      storeUnfinishedRun(a.storage, *kept);
+      App b(nullptr, a.storage.items);
+      b.run(menuMs);
+      EXPECT_TRUE(b.toastTexts().empty());  // nothing said before the player asks
+      EXPECT_NE(b.doc.page("ui").html.find("resume-run"), std::string::npos);
+
+      b.click("resume-run");
+      b.run(100);
+      EXPECT_EQ(b.app->currentRun(), nullptr);
+      EXPECT_EQ(b.uiClass(), "menu-bg");
+      EXPECT_EQ(b.doc.page("ui").html.find("resume-run"), std::string::npos);
+      EXPECT_FALSE(b.storage.items.count(UNFINISHED_RUN_KEY));
+      ASSERT_FALSE(b.toastTexts().empty());
+      EXPECT_NE(b.toastTexts().back().find("could not be brought back"), std::string::npos);
+    }
+  }
+}
+
+// The state a page resumed and the recording it wrote back at once.
+struct Resumed {
+  std::uint64_t digest;
+  double t, kills, level;
+  bool paused;
+  ReplayBytes recording;
+};
+
+Resumed resumed(App& b) {
+  const orvalith::Run* run = b.app->currentRun();
+  if (!run) return {};
+  const std::optional<UnfinishedRun> kept = loadUnfinishedRun(b.storage);
+  return {digest(*run),
+          run->t,
+          static_cast<double>(run->kills),
+          static_cast<double>(run->level),
+          run->paused,
+          kept ? kept->replay : ReplayBytes{}};
+}
+
+TEST(ResumeRun, TheMenuRebuildsTheRunAheadOfTheClickToTheSameStateAsFromScratch) {
+  App a(R"({"hero":"lyra","forge":{"power":5,"health":5,"magnet":5,"growth":5},"runs":5})");
+  a.click("play");
+  play(a, 30000);
+  const Kept kept = keptOnHiding(a);
+
+  App scratch(nullptr, a.storage.items);
+  scratch.click("resume-run");
+  scratch.timers.advance(100);
+  const Resumed fromScratch = resumed(scratch);
+  ASSERT_EQ(fromScratch.digest, kept.digest);
+
+  App ahead(nullptr, a.storage.items);
+  ahead.run(1000);  // the menu's frames
+  // Rebuilt out of sight and out of earshot.
+  EXPECT_EQ(ahead.app->currentRun(), nullptr);
+  EXPECT_EQ(ahead.uiClass(), "menu-bg");
+  EXPECT_TRUE(ahead.toastTexts().empty());
+  EXPECT_EQ(ahead.synth.sounds, 0);
+
+  ahead.click("resume-run");  // on at once: no "Restoring…", no timer
+  EXPECT_EQ(ahead.doc.page("ui").html.find("Restoring\u2026"), std::string::npos);
+  const Resumed fromAhead = resumed(ahead);
+  EXPECT_EQ(fromAhead.digest, kept.digest);
+  EXPECT_EQ(fromAhead.t, kept.t);
+  EXPECT_EQ(fromAhead.kills, kept.kills);
+  EXPECT_EQ(fromAhead.level, kept.level);
+  EXPECT_TRUE(fromAhead.paused);
+  EXPECT_NE(ahead.doc.page("ui").html.find("data-act=\"resume\""), std::string::npos);  // the pause dialog
+  // The same recording goes on, so the replay is the same one run.
+  EXPECT_FALSE(fromAhead.recording.empty());
+  EXPECT_TRUE(fromAhead.recording == fromScratch.recording);
+}
+
+TEST(ResumeRun, ARecordingReplacedBeforeTheClickIsRebuiltFromTheStoredBytes) {
+  for (const bool told : {true, false}) {  // by the storage event, or not yet
+    SCOPED_TRACE(told);
+    App a;
+    a.click("play");
+    play(a, 6000);
+    keptOnHiding(a);
+    App b(nullptr, a.storage.items, 0.25);
+    b.run(500);  // the older recording, rebuilt ahead
+
+    a.click("resume");
+    play(a, 6000);
+    const Kept newer = keptOnHiding(a);
+    b.storage.items[UNFINISHED_RUN_KEY] = a.storage.items.at(UNFINISHED_RUN_KEY);
+    if (told) {
+      b.app->storageChanged(UNFINISHED_RUN_KEY);
+      b.run(500);
+    }
+    b.click("resume-run");
+    b.timers.advance(100);
+    const Resumed r = resumed(b);
+    EXPECT_EQ(r.digest, newer.digest);
+    EXPECT_EQ(r.t, newer.t);
+  }
+}
+
+TEST(ResumeRun, StartingAnotherRunDropsTheRebuildWithNothingOfItLeaking) {
+  App a;
+  a.click("play");
+  play(a, 40000);  // more frames than one menu frame rebuilds
+  keptOnHiding(a);
+  std::map<std::string, std::string, std::less<>> withoutKept = a.storage.items;
+  withoutKept.erase(UNFINISHED_RUN_KEY);
+
+  // The same page without a kept run plays the same new run.
+  App fresh(nullptr, withoutKept);
   App b(nullptr, a.storage.items);
-  b.click("resume-run");
-  b.run(100);
-  EXPECT_EQ(b.app->currentRun(), nullptr);
-  EXPECT_EQ(b.uiClass(), "menu-bg");
-  EXPECT_EQ(b.doc.page("ui").html.find("resume-run"), std::string::npos);
-  EXPECT_FALSE(b.storage.items.count(UNFINISHED_RUN_KEY));
-  ASSERT_FALSE(b.toastTexts().empty());
-  EXPECT_NE(b.toastTexts().back().find("could not be brought back"), std::string::npos);
+  for (App* page : {&fresh, &b}) {
+    page->run(1);  // one frame: b's run partly rebuilt
+    page->click("play");
+    play(*page, 10000);
+    keptOnHiding(*page);
+  }
+  EXPECT_EQ(digest(*b.app->currentRun()), digest(*fresh.app->currentRun()));
+  EXPECT_EQ(b.toastTexts(), fresh.toastTexts());
+  EXPECT_EQ(b.synth.sounds, fresh.synth.sounds);
+  EXPECT_GT(b.synth.sounds, 0);
+  EXPECT_TRUE(loadUnfinishedRun(b.storage)->replay == loadUnfinishedRun(fresh.storage)->replay);
 }
 
 TEST(ResumeRun, GivingUpOrStartingAnotherRunDiscardsIt) {

@@ -10,24 +10,17 @@ import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { launchChromium } from '../../tools/browser.mjs';
-import { startServer } from '../../tools/serve.mjs';
-import { HOST_BINARY, SCREEN, click, colourCount, difference, geometry, makeHome, screenshot, sleep, startHost,
-  startXvfb, waitFor, x } from './xvfb.mjs';
+import { HOST_BINARY, SCREEN, click, clickAndWait, colourCount, difference, geometry, inChromium, makeHome, menuDrawn,
+  screenshot, sleep, startHost, startXvfb, waitFor, x } from './xvfb.mjs';
 
-const DIST = path.resolve(path.dirname(HOST_BINARY), '../dist');
 const BACKGROUND = [0x13, 0x18, 0x24];
 
 let display;
 let layout;
 
 // Centres and boxes of what the test clicks, from Chromium at 1280 x 800.
-async function pageLayout() {
-  const site = await startServer({ root: DIST, port: 0 });
-  const browser = await launchChromium();
-  try {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-    await page.goto(site.url);
+function pageLayout() {
+  return inChromium(async (page) => {
     const box = async (selector) => page.locator(selector).first().boundingBox();
     await page.waitForSelector('#ui [data-act="settings"]');
     await page.evaluate(() => document.fonts.ready);
@@ -41,38 +34,16 @@ async function pageLayout() {
     await page.waitForSelector('#ui [data-act="toggle"]');
     return { ...menu, refusedOk, settings, toggle: await box('#ui [data-act="toggle"]'),
       privacy: await box('#ui a[href$="/privacy/"]') };
-  } finally {
-    await browser.close();
-    await site.close();
-  }
+  });
 }
 
 const centre = (b) => ({ x: b.x + b.width / 2, y: b.y + b.height / 2 });
 // The switch at the right end of a toggle row: the part that changes.
 const switchOf = (b) => ({ x: b.x + b.width - 80, y: b.y + 8, width: 76, height: b.height - 16 });
 
-// Waits until the main menu is drawn: the window is no longer one flat
-// colour, and its buttons have had a moment to settle.
-async function menuDrawn(host) {
-  await waitFor('the main menu', () => (colourCount(screenshot(display.display, host.window)) > 40 ? true : null),
-    60000, 200);
-  await sleep(1500);
-  return screenshot(display.display, host.window);
-}
-
-// Clicks at a point and waits until the box looks different from before.
-async function clickAndWait(host, at, box, what) {
-  const before = screenshot(display.display, host.window);
-  click(display.display, host.window, at);
-  await waitFor(what, () => (difference(before, screenshot(display.display, host.window), box) > 8 ? true : null),
-    20000, 200);
-  await sleep(500);
-  return screenshot(display.display, host.window);
-}
-
 async function openSettings(host) {
-  await menuDrawn(host);
-  await clickAndWait(host, centre(layout.settings), layout.toggle, 'the settings screen');
+  await menuDrawn(display.display, host);
+  await clickAndWait(display.display, host, centre(layout.settings), layout.toggle, 'the settings screen');
 }
 
 before(async () => {
@@ -104,7 +75,7 @@ test('the window: title, size, minimum size, centred, dark before the page paint
     assert.match(hints, /program specified minimum size: 480 by 480/);
     assert.doesNotMatch(hints, /maximum size/);
 
-    const menu = await menuDrawn(host);
+    const menu = await menuDrawn(display.display, host);
     assert.ok(colourCount(menu) > 40);
   } finally {
     await host.stop();
@@ -121,7 +92,9 @@ test('a setting changed by a click is still changed after a restart; zoom keys a
     try {
       await openSettings(host);
       before = screenshot(display.display, host.window);
-      changed = await clickAndWait(host, centre(layout.toggle), switchOf(layout.toggle), 'the toggle to turn');
+      await clickAndWait(display.display, host, centre(layout.toggle), switchOf(layout.toggle), 'the toggle to turn');
+      await sleep(500);
+      changed = screenshot(display.display, host.window);
 
       // Ctrl and plus (and Ctrl and minus) leave the page's scale as it was.
       x(display.display, 'xdotool', ['windowfocus', '--sync', host.window]);
@@ -170,38 +143,67 @@ test('a refused file\'s dialog takes the keys: Tab shows the ring on OK and Ente
   // The middle of the ring's top edge, 3 px out from OK's top and 3 px thick.
   const ringAt = { x: Math.round(layout.refusedOk.x + layout.refusedOk.width / 2), y: Math.round(layout.refusedOk.y - 4) };
   const gold = (p) => Math.abs(p[0] - 243) + Math.abs(p[1] - 200) + Math.abs(p[2] - 107) < 60;
+  // The chooser's window id when one shows, else empty.
+  const fileChooser = () => {
+    try {
+      return x(display.display, 'xdotool', ['search', '--onlyvisible', '--name', '^Select File$']).trim();
+    } catch {
+      return '';  // xdotool exits 1 while nothing matches
+    }
+  };
   try {
-    const menu = await menuDrawn(host);
+    const menu = await menuDrawn(display.display, host);
     for (const answer of [['Tab', 'Return'], ['Escape']]) {
       click(display.display, host.window, centre(layout.importReplay));
-      const chooser = await waitFor('the file chooser', () => {
-        try {
-          return x(display.display, 'xdotool', ['search', '--onlyvisible', '--name', '^Select File$']).trim() || null;
-        } catch {
-          return null;  // xdotool exits 1 while nothing matches
-        }
-      }, 20000, 100);
+      const chooser = await waitFor('the file chooser', () => fileChooser() || null, 20000, 100);
       x(display.display, 'xdotool', ['windowfocus', '--sync', chooser.split('\n')[0]]);
-      x(display.display, 'xdotool', ['type', '--delay', '20', file]);  // "/" opens the chooser's location field
+      // Ctrl+L opens the chooser's location field; keys typed while it
+      // opens can be lost (a first "/" would open it too, and take the next
+      // letter with it), so the path is typed once it is open.
+      x(display.display, 'xdotool', ['key', 'ctrl+l']);
+      await sleep(800);
+      x(display.display, 'xdotool', ['key', 'ctrl+a']);
+      x(display.display, 'xdotool', ['type', '--delay', '20', file]);
       await sleep(300);
       x(display.display, 'xdotool', ['key', 'Return']);
+      // The chooser overlaps the window, so only once it is gone does the
+      // window's own look tell.
+      await waitFor('the file chooser to close', () => (fileChooser() ? null : true), 20000, 100);
       await waitFor('the refusal', () => (menuShown(menu) ? null : true), 20000, 200);
       await sleep(500);
       assert.ok(!gold(shot().rgb(ringAt.x, ringAt.y)), 'opened by a click: no ring');
 
       x(display.display, 'xdotool', ['windowfocus', '--sync', host.window]);
-      x(display.display, 'xdotool', ['key', answer[0]]);
       if (answer[0] === 'Tab') {
-        await waitFor('the ring on OK', () => (gold(shot().rgb(ringAt.x, ringAt.y)) ? true : null), 10000, 100);
+        // A loaded machine can lose a key sent just as the chooser hands the
+        // focus back; Tab again keeps the focus on OK, the dialog's one
+        // action, so it is sent until the ring shows.
+        await pressUntil('Tab', 'the ring on OK', () => gold(shot().rgb(ringAt.x, ringAt.y)));
         x(display.display, 'xdotool', ['key', answer[1]]);
+        await waitFor(`the menu after ${answer.join(', ')}`, () => (menuShown(menu) ? true : null), 10000, 200);
+      } else {
+        await pressUntil('Escape', 'the menu after Escape', () => menuShown(menu));
       }
-      await waitFor(`the menu after ${answer.join(', ')}`, () => (menuShown(menu) ? true : null), 10000, 200);
     }
   } finally {
     await host.stop();
     home.remove();
   }
 });
+
+// Presses key until shown() holds, a few times at most, each given a few
+// seconds: only for keys that change nothing once they have worked.
+async function pressUntil(key, what, shown) {
+  for (let attempt = 0; attempt < 3; attempt += 1) {
+    x(display.display, 'xdotool', ['key', key]);
+    try {
+      return await waitFor(what, () => (shown() ? true : null), 4000, 100);
+    } catch {
+      // not shown yet: the key may have been lost, so it is sent again
+    }
+  }
+  throw new Error(`${key} never gave ${what}`);
+}
 
 // A window manager for one test: Xvfb alone has none, and fullscreen is a
 // request to the window manager (_NET_WM_STATE), which nobody would answer.
@@ -247,7 +249,7 @@ test('F11 makes the window fullscreen and back; a restart returns to fullscreen 
     await withWindowManager(async () => {
       let host = await startHost(display.display, home);
       try {
-        await menuDrawn(host);
+        await menuDrawn(display.display, host);
         pressKey(host, 'F11');
         await windowFullscreen(host, true);
         pressKey(host, 'F11');
@@ -261,7 +263,7 @@ test('F11 makes the window fullscreen and back; a restart returns to fullscreen 
 
       host = await startHost(display.display, home);
       try {
-        await menuDrawn(host);
+        await menuDrawn(display.display, host);
         assert.equal(fullscreenState(host), false, 'the page may not go fullscreen before a key or a click');
         pressKey(host, 'a');
         await windowFullscreen(host, true);

@@ -83,11 +83,9 @@ test('a reload keeps the setting and enters fullscreen at the first press, not b
 });
 
 test('a page without the Fullscreen API shows no switch and leaves F11 to the browser', async () => {
-  const { context, page, problems } = await openGame(site);
-  await page.addInitScript(() => {
-    Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false });
+  const { context, page, problems } = await openGame(site, {
+    initScript: () => Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false }),
   });
-  await reloadGame(page);
   await page.click('#ui [data-act="settings"]');
   assert.equal(await page.locator('#ui [data-act="toggle"]').count(), 4);
   assert.equal(await page.locator('#ui [data-act="fullscreen"]').count(), 0);

@@ -86,7 +86,10 @@ export async function openGamePage(context, site, { save, initScript } = {}) {
   return { page, problems, requests };
 }
 
+// Reloads once the page's font loads are done: a reload cuts short any still
+// under way, which the page's watch reports as failed requests.
 export async function reloadGame(page) {
+  await page.evaluate(() => document.fonts.ready);
   await page.reload();
   await menuShown(page);
 }
