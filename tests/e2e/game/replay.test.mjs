@@ -71,8 +71,14 @@ test('a played run, its exported replay, the simulator and the viewer agree; a d
   await chooseLevelUps(page, true);
   await play(page, 8000, true);
 
-  await page.click('#pause-btn');
-  await page.click('#ui [data-act="quit"]');
+  // Standing among the horde sometimes ends the run first (the page's frames
+  // do not fall on the same instants every time); either way the run ends
+  // on the results.
+  if (await page.locator('#pause-btn').isVisible()) {
+    await page.click('#pause-btn');
+    await page.click('#ui [data-act="quit"]');
+  }
+  await runUntilVisible(page, '#ui .results', { limitMs: 10_000 });
   await page.clock.runFor(1000);
   const end = await hud(page);
   const fingerprint = await text(page, '#ui .results .fingerprint b');
