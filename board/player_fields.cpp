@@ -1,7 +1,7 @@
 #include "board/player_fields.h"
 
 #include "base/player_name.h"
-#include "board/hex_text.h"
+#include "base/hex_text.h"
 
 namespace orvalith::board {
 

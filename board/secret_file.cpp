@@ -8,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "board/hex_text.h"
+#include "base/hex_text.h"
 #include "board/signing.h"
 
 namespace orvalith::board {

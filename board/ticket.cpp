@@ -3,7 +3,7 @@
 #include <array>
 #include <charconv>
 
-#include "board/hex_text.h"
+#include "base/hex_text.h"
 #include "board/signing.h"
 
 namespace orvalith::board {

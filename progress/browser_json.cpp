@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/hex_text.h"
+
 namespace orvalith {
 namespace {
 
@@ -45,13 +47,6 @@ bool overflows(std::string_view token) {
   return std::isinf(std::strtod(copy.c_str(), nullptr));
 }
 
-int hexValue(char c) {
-  if (isDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 constexpr std::size_t ESCAPE_LENGTH = 6;  // \uXXXX
 
 // The UTF-16 code unit of the \uXXXX escape at s[i], or -1 when there is none.
@@ -59,7 +54,7 @@ int escapedUnit(std::string_view s, std::size_t i) {
   if (i + ESCAPE_LENGTH > s.size() || s[i] != '\\' || s[i + 1] != 'u') return -1;
   int unit = 0;
   for (std::size_t k = i + 2; k < i + ESCAPE_LENGTH; ++k) {
-    const int h = hexValue(s[k]);
+    const int h = hexDigitValue(s[k]);
     if (h < 0) return -1;
     unit = unit * 16 + h;
   }

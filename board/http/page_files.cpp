@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "board/hex_text.h"
+#include "base/hex_text.h"
 
 namespace orvalith::board {
 

@@ -3,7 +3,7 @@
 #include <pqxx/pqxx>
 
 #include "base/number_text.h"
-#include "board/hex_text.h"
+#include "base/hex_text.h"
 
 namespace orvalith::board {
 

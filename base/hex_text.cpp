@@ -1,6 +1,6 @@
-#include "board/hex_text.h"
+#include "base/hex_text.h"
 
-namespace orvalith::board {
+namespace orvalith {
 
 std::string hexOf(std::span<const std::uint8_t> bytes) {
   static constexpr char DIGITS[] = "0123456789abcdef";
@@ -20,4 +20,4 @@ int hexDigitValue(char c) {
   return -1;
 }
 
-}  // namespace orvalith::board
+}  // namespace orvalith
