@@ -11,8 +11,6 @@ namespace orvalith {
 
 namespace {
 
-constexpr double WIN_END_DELAY_MS = 1200;
-constexpr double LOSS_END_DELAY_MS = 900;
 constexpr double HINT_DELAY_MS = 400;
 constexpr double DAILY_TOAST_DELAY_MS = 2200;
 constexpr double HINTED_RUNS = 3;  // the movement hint shows while fewer runs are recorded
@@ -214,7 +212,9 @@ void AppController::startRun(bool daily) {
   const std::string key = dailyKey(*clock_);
   RunConfig cfg;
   cfg.hero = daily ? &dailyHero(key) : &heroById(save_.hero);
-  cfg.forge = save_.forgeLevels();
+  // Same run for everyone: a daily run takes no Forge upgrades, whatever
+  // this device's progress holds.
+  if (!daily) cfg.forge = save_.forgeLevels();
   cfg.seed = daily ? dailySeed(key)
                    : static_cast<std::uint32_t>(std::floor(platform_.environment.random() * 2147483648.0));
   cfg.daily = daily;
@@ -311,7 +311,7 @@ void AppController::RunEventsToUi::end(bool win) {
   AppController& app = app_;
   // Over: a reload must not bring it back to before its end.
   app.forgetUnfinishedRun();
-  app.platform_.timers.after(win ? WIN_END_DELAY_MS : LOSS_END_DELAY_MS, [&app, win] { app.endRun(win); });
+  app.platform_.timers.after(win ? RUN_WIN_BANK_DELAY_MS : RUN_LOSS_BANK_DELAY_MS, [&app, win] { app.endRun(win); });
 }
 
 void AppController::RunEventsToUi::revive() {

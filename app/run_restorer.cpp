@@ -29,7 +29,9 @@ void RunRestorer::step(std::uint64_t frames) {
   for (std::uint64_t i = 0; i < frames && !done(); ++i) player_->playFrame();
 }
 
-bool RunRestorer::reached() const { return player_ && player_->done() && digest(*run_) == replay_.digest; }
+bool RunRestorer::reached() const {
+  return player_ && player_->done() && player_->fault() == nullptr && digest(*run_) == replay_.digest;
+}
 
 std::unique_ptr<Run> RunRestorer::takeRun() {
   player_.reset();  // it plays onto the run

@@ -1,5 +1,7 @@
 #include "board/run_verifier.h"
 
+#include <string>
+
 #include "replay/replay_format.h"
 #include "replay/replay_player.h"
 #include "sim/daily.h"
@@ -25,6 +27,12 @@ std::optional<Refusal> verifyDailyRun(std::span<const std::uint8_t> bytes, std::
   std::string error;
   if (!decodeReplay(bytes, replay, error)) return Refusal{400, "not a valid replay: " + error};
   if (std::string why = notDaily(replay.start, day); !why.empty()) return Refusal{422, std::move(why)};
+  if (replay.version < REPLAY_VERSION) {
+    // Its run took the player's own Forge levels and the window's view:
+    // not the run everyone else plays.
+    return Refusal{422, "the replay was recorded by an older version of the game (replay format version " +
+                            std::to_string(replay.version) + "), whose daily run was not the same for everyone"};
+  }
 
   ReplayPlayer player(replay);
   const Run& run = player.run();
@@ -34,6 +42,7 @@ std::optional<Refusal> verifyDailyRun(std::span<const std::uint8_t> bytes, std::
       return Refusal{422, "the run was sent sooner after its ticket than it can be played"};
     }
   }
+  if (player.fault()) return Refusal{400, std::string("not a valid replay: ") + player.fault()};
   const std::uint64_t reached = digest(run);
   if (reached != replay.digest) return Refusal{422, "the replay does not reach the state it recorded"};
   if (!run.over) return Refusal{422, "the run in the replay did not end"};

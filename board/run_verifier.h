@@ -27,9 +27,11 @@ struct VerifiedRun {
 };
 
 // Checks that bytes are a replay of the daily run of day (recorded as daily
-// on that day; decoding checks that its seed and hero are the day's), plays
-// it to its end and checks that the run ended there with the digest the
-// replay recorded. A run whose clock passes maxGameSeconds is refused as soon
+// on that day; decoding checks that its seed and hero are the day's, that it
+// claims no Forge levels and that it was seen through the daily view), in
+// the replay format written now (an older one's daily run was not the same
+// for everyone), plays it to its end as the game can (ReplayPlayer::fault)
+// and checks that the run ended there with the digest the replay recorded. A run whose clock passes maxGameSeconds is refused as soon
 // as it does, so the work spent on a file is bounded by that too. Returns
 // the refusal when any of that fails; out is set otherwise.
 std::optional<Refusal> verifyDailyRun(std::span<const std::uint8_t> bytes, std::string_view day, double maxGameSeconds,

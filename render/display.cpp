@@ -25,6 +25,17 @@ Display measureDisplay(double innerW, double innerH, double reportedRatio) {
   return d;
 }
 
+Display dailyDisplay(const Display& window, const WorldView& view) {
+  Display d = window;
+  d.zoom = std::min(window.screenW / view.w, window.screenH / view.h);
+  if (!(d.zoom > 0) || !std::isfinite(d.zoom)) d.zoom = 1;
+  d.screenW = std::min(window.screenW, view.w * d.zoom);
+  d.screenH = std::min(window.screenH, view.h * d.zoom);
+  d.originX = window.originX + (window.screenW - d.screenW) / 2;
+  d.originY = window.originY + (window.screenH - d.screenH) / 2;
+  return d;
+}
+
 namespace {
 
 // round(css x dpr), halves up, converted to an int only within 0 ..

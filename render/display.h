@@ -3,12 +3,17 @@
 // testable without a window; the frame loop holds the current values.
 #pragma once
 
+#include "sim/daily.h"
+
 namespace orvalith {
 
 struct Display {
-  double screenW = 0, screenH = 0;  // the window's inner size, CSS pixels
+  double screenW = 0, screenH = 0;  // the size of what is drawn, CSS pixels: the window's inner size
   double dpr = 1;                   // device pixels per CSS pixel in use
   double zoom = 1;                  // CSS pixels per world unit
+  // Where the drawn area's top left corner lies in the window, CSS pixels:
+  // 0 unless the area is letterboxed inside the window.
+  double originX = 0, originY = 0;
 };
 
 struct BackingStore {
@@ -24,6 +29,12 @@ double usedPixelRatio(double reported);
 double zoomFor(double screenW, double screenH);
 
 Display measureDisplay(double innerW, double innerH, double reportedRatio);
+
+// A daily run on the window: the daily view (sim/daily.h) as large as it
+// fits, centred. Its size and origin are the letterboxed area's; the bands
+// around it (when the window's shape is beyond the daily view's bounds)
+// show no world. Zoom 1 for a window with no size yet.
+Display dailyDisplay(const Display& window, const WorldView& view);
 
 // The longest canvas side browsers accept, in device pixels.
 inline constexpr int MAX_BACKING_SIDE = 32767;

@@ -16,6 +16,7 @@ namespace {
 constexpr double TILE = 256;            // the meadow tile, CSS pixels on the menus
 constexpr double DRIFT_X = 12, DRIFT_Y = 6;  // backdrop scroll, CSS pixels per second
 constexpr double KNOB_RADIUS = 26;
+constexpr const char* LETTERBOX_COLOR = "#080b13";  // the watched view's bands, opaque
 
 }  // namespace
 
@@ -62,20 +63,27 @@ void FrameLoop::onFrame(double nowMs) {
     }
     // The view advances also while paused: the camera keeps easing and a
     // frozen shake keeps jittering (drawing from fx) behind the dialog.
-    const ShakeOffset shake = advanceView(*run, display_.screenW, display_.screenH, display_.zoom);
+    const ViewArgs view = viewArgsFor(*run, display_.screenW, display_.screenH, display_.zoom);
+    const ShakeOffset shake = advanceView(*run, view.screenW, view.screenH, view.zoom);
     // The step may just have paused the run (a level-up), so this is checked
     // after it.
     const Stick stick = run->paused ? Stick{} : client_.stick();
     // A frame that would paint what the display already shows is left out
     // (a paused world once the camera has settled, with no shake).
     if (!shown_.unchanged(*run, stick)) {
-      renderer_.draw(*run, ctx, display_, backgroundPattern_, shake);
+      if (run->cfg.daily) {
+        const Display daily = dailyDisplay(display_, WorldView{view.screenW, view.screenH});
+        renderer_.draw(*run, ctx, daily, backgroundPattern_, shake);
+        drawLetterbox(ctx, daily);
+      } else {
+        renderer_.draw(*run, ctx, display_, backgroundPattern_, shake);
+      }
       drawStickOverlay(ctx, stick);
     }
     client_.refreshHud(*run);
-    shown.screenW = display_.screenW;
-    shown.screenH = display_.screenH;
-    shown.zoom = display_.zoom;
+    shown.screenW = view.screenW;
+    shown.screenH = view.screenH;
+    shown.zoom = view.zoom;
     client_.frameShown(shown);
   } else {
     shown_.forget();
@@ -103,6 +111,22 @@ void FrameLoop::drawBackdrop(Canvas2D& ctx) {
   graphics_.addColorStop(vignette, 1, "rgba(19, 24, 36, 0.92)");
   ctx.setFillGradient(vignette);
   ctx.fillRect(0, 0, w, h);
+}
+
+void FrameLoop::drawLetterbox(Canvas2D& ctx, const Display& shown) {
+  // Opaque: the world drawn beyond the daily view must not be seen.
+  const double right = shown.originX + shown.screenW;
+  const double bottom = shown.originY + shown.screenH;
+  ctx.setTransform(display_.dpr, 0, 0, display_.dpr, 0, 0);
+  ctx.setFillColor(LETTERBOX_COLOR);
+  if (shown.originX > 0) {
+    ctx.fillRect(0, 0, shown.originX, display_.screenH);
+    ctx.fillRect(right, 0, display_.screenW - right, display_.screenH);
+  }
+  if (shown.originY > 0) {
+    ctx.fillRect(0, 0, display_.screenW, shown.originY);
+    ctx.fillRect(0, bottom, display_.screenW, display_.screenH - bottom);
+  }
 }
 
 void FrameLoop::drawStickOverlay(Canvas2D& ctx, const Stick& s) {

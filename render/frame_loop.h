@@ -48,6 +48,8 @@ class FrameLoop {
  private:
   void drawBackdrop(Canvas2D& ctx);
   void drawStickOverlay(Canvas2D& ctx, const Stick& stick);
+  // The bands of the window around a daily run's letterboxed view.
+  void drawLetterbox(Canvas2D& ctx, const Display& shown);
 
   Graphics& graphics_;
   FrameClient& client_;

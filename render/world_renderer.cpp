@@ -40,7 +40,7 @@ void WorldRenderer::draw(const Run& run, Canvas2D& ctx, const Display& view, Pat
   const double ty = view.screenH / 2 / zoom - run.camY + shake.y;
 
   const double k = view.dpr * zoom;
-  ctx.setTransform(k, 0, 0, k, tx * k, ty * k);
+  ctx.setTransform(k, 0, 0, k, tx * k + view.originX * view.dpr, ty * k + view.originY * view.dpr);
 
   // The pattern lies in world space: one tile per 256 units from the origin.
   ctx.setFillPattern(backgroundPattern);

@@ -191,9 +191,9 @@ bool decodeReplay(std::span<const std::uint8_t> bytes, Replay& out, std::string&
     error = "the replay ends before its version";
     return false;
   }
-  if (version != REPLAY_VERSION) {
-    error = "replay format version " + std::to_string(version) + " (this program reads version " +
-            std::to_string(REPLAY_VERSION) + ")";
+  if (!isReadableReplayVersion(version)) {
+    error = "replay format version " + std::to_string(version) + " (this program reads versions " +
+            std::to_string(REPLAY_OLDEST_VERSION) + " to " + std::to_string(REPLAY_VERSION) + ")";
     return false;
   }
   if (!in.le(2, headerBytes) || in.left() < headerBytes) {
@@ -201,10 +201,18 @@ bool decodeReplay(std::span<const std::uint8_t> bytes, Replay& out, std::string&
     return false;
   }
   Replay r;
+  r.version = static_cast<std::uint16_t>(version);
   Bytes header(bytes.subspan(in.at(), headerBytes));
   if (!readStart(header, r.start, error)) return false;
   if (header.left() != 0) {
     error = "the header's length does not match its fields";
+    return false;
+  }
+  // Since version 2 the game starts every daily run with no Forge upgrades
+  // and shows it through the daily view.
+  const bool fairDaily = r.start.daily && r.version >= 2;
+  if (fairDaily && r.start.forge != ForgeLevels{}) {
+    error = "a daily run claims Forge levels (daily runs start with none)";
     return false;
   }
   in.skip(headerBytes);
@@ -240,6 +248,10 @@ bool decodeReplay(std::span<const std::uint8_t> bytes, Replay& out, std::string&
     if (item.kind != ReplayStreamReader::Item::Kind::Frame) continue;
     if (++frames > frameCount) {
       error = "the frame stream holds more frames than the trailer says";
+      return false;
+    }
+    if (fairDaily && !(item.frame.zoom == 1 && isDailyView(item.frame.screenW, item.frame.screenH))) {
+      error = "a daily run's view is not the daily view";
       return false;
     }
     if (item.frame.stepped) gameSeconds += item.frame.dt;

@@ -33,8 +33,18 @@ namespace orvalith {
 
 // The four bytes every replay starts with.
 inline constexpr std::string_view REPLAY_MAGIC = "ORVR";
-// Raised whenever the encoding changes; a replay of another version is refused.
-inline constexpr std::uint16_t REPLAY_VERSION = 1;
+// Raised whenever the encoding or what a replay may hold changes. Version 2
+// (the one written) holds a daily run with no Forge levels, seen through the
+// daily view (sim/daily.h); version 1 held a daily run with the player's
+// Forge levels and the window's own view. Both are read and play as what
+// they were; the board ranks only the written version. Any other version is
+// refused.
+inline constexpr std::uint16_t REPLAY_VERSION = 2;
+inline constexpr std::uint16_t REPLAY_OLDEST_VERSION = 1;
+// Whether a replay of this format version can be read and played.
+constexpr bool isReadableReplayVersion(std::uint64_t version) {
+  return version >= REPLAY_OLDEST_VERSION && version <= REPLAY_VERSION;
+}
 // How long a recorded run may be, so that every accepted replay plays in
 // bounded time. Every step is one the frame loop makes (sim/frame_step.h:
 // 1 ms to 1/30 s), so a replay holds at most
@@ -44,6 +54,17 @@ inline constexpr std::uint16_t REPLAY_VERSION = 1;
 //    second), which bounds the work of the frames that do not step.
 inline constexpr double REPLAY_MAX_GAME_SECONDS = 3600;
 inline constexpr std::uint64_t REPLAY_MAX_FRAMES = std::uint64_t{1} << 24;
+// How long the game goes on showing a run after its end before it banks the
+// run's rewards and ends its recording (the app controller waits this long
+// after a win or a loss); the frames of that time are part of the replay. A
+// replay may hold no more than that after its run's end (ReplayPlayer
+// refuses it), allowing REPLAY_END_SLACK_MS for a timer that fires late.
+inline constexpr double RUN_WIN_BANK_DELAY_MS = 1200;
+inline constexpr double RUN_LOSS_BANK_DELAY_MS = 900;
+inline constexpr double REPLAY_END_SLACK_MS = 250;
+// How much longer than 1 a movement may be: the rounding that normalising a
+// vector (x / length, y / length) leaves, with room to spare.
+inline constexpr double REPLAY_MOVE_SLACK = 1e-12;
 
 // How the run was started: what RunConfig needs, and the daily key.
 struct ReplayStart {
@@ -94,6 +115,7 @@ struct ReplayEvent {
 // are decoded again as they are played (ReplayStreamReader), so even a long replay
 // costs no more memory than its file.
 struct Replay {
+  std::uint16_t version = REPLAY_VERSION;  // the format version it was written in
   ReplayStart start;
   std::uint64_t frameCount = 0;
   std::uint64_t digest = 0;  // the run's digest when its rewards were banked
@@ -103,9 +125,13 @@ struct Replay {
 
 // Checks the whole file: magic, version, every length against what remains,
 // the header's values (a known hero, a daily key that matches the seed and
-// hero, whole Forge levels in range), every frame and event (each step one
-// the frame loop makes), the stream's end and padding, the trailer, the
-// bounds on frames and game time, and no bytes after the end. Returns false
+// hero, whole Forge levels in range, none for a daily run of version 2),
+// every frame and event (each step one the frame loop makes, each movement
+// no longer than 1, each view of a daily run of version 2 a daily view at
+// zoom 1), the stream's end and padding, the trailer, the bounds on frames
+// and game time, and no bytes after the end. What only the run's state
+// tells (a step while paused, frames long after the end) is refused by
+// ReplayPlayer as it plays. Returns false
 // with one line of text in error (and out unchanged) when anything is wrong;
 // never allocates more than the input's size.
 bool decodeReplay(std::span<const std::uint8_t> bytes, Replay& out, std::string& error);

@@ -1,5 +1,7 @@
 #include "replay/replay_player.h"
 
+#include "sim/frame_step.h"
+
 namespace orvalith {
 
 ReplayPlayer::ReplayPlayer(const Replay& replay, RunEvents& events, SoundSink& sound)
@@ -24,14 +26,39 @@ void ReplayPlayer::finishEvents() {
   // The events after the last frame happened before the rewards were banked.
   using Kind = ReplayStreamReader::Item::Kind;
   for (ReplayStreamReader::Item item = reader_.next(); item.kind == Kind::Event; item = reader_.next()) {
-    apply(item.event);
+    if (const char* why = apply(item.event)) {
+      stop(why);
+      return;
+    }
   }
   done_ = true;
 }
 
-void ReplayPlayer::apply(const ReplayEvent& e) {
+void ReplayPlayer::stop(const char* why) {
+  fault_ = why;
+  done_ = true;
+}
+
+const char* ReplayPlayer::apply(const ReplayEvent& e) {
+  // Each does what the app controller does for the same request, which
+  // ignores (and so never records) a pause of a paused or ended run and
+  // giving up an ended one; "Resume" is only offered by the pause dialog.
+  switch (e.kind) {
+    case ReplayEventKind::Choose:
+      break;
+    case ReplayEventKind::Pause:
+      if (run_.paused || run_.over) return "a pause of a run that is already paused or over";
+      break;
+    case ReplayEventKind::Resume:
+      if (!pauseOpen_) return "a resume with no pause to end";
+      break;
+    case ReplayEventKind::Quit:
+      if (run_.over) return "giving up a run that is over";
+      break;
+    case ReplayEventKind::Settings:
+      break;
+  }
   if (echo_) echo_->event(e);
-  // Each does what the app controller does for the same request.
   switch (e.kind) {
     case ReplayEventKind::Choose:
       if (e.index < run_.offers.count) {
@@ -42,9 +69,11 @@ void ReplayPlayer::apply(const ReplayEvent& e) {
       break;
     case ReplayEventKind::Pause:
       run_.paused = true;
+      pauseOpen_ = true;
       break;
     case ReplayEventKind::Resume:
       run_.paused = false;
+      pauseOpen_ = false;
       break;
     case ReplayEventKind::Quit:
       run_.finish(false);
@@ -54,6 +83,23 @@ void ReplayPlayer::apply(const ReplayEvent& e) {
       settings_.numbers = e.numbers;
       break;
   }
+  return nullptr;
+}
+
+const char* ReplayPlayer::frameFault(const ReplayFrame& f) {
+  // The frame loop steps the run exactly when it is not paused.
+  if (f.stepped && run_.paused) return "a frame steps the run while it is paused";
+  if (!f.stepped && !run_.paused) return "a frame leaves the run unstepped while it is not paused";
+  if (!run_.over) return nullptr;
+  // Frames come at most one a millisecond (sim/frame_step.h), each stepping
+  // by no more than the time since the last.
+  const double limitMs = (run_.won ? RUN_WIN_BANK_DELAY_MS : RUN_LOSS_BANK_DELAY_MS) + REPLAY_END_SLACK_MS;
+  ++endFrames_;
+  if (f.stepped) endSeconds_ += f.dt;
+  if (static_cast<double>(endFrames_) * MIN_FRAME_STEP * 1000 > limitMs || endSeconds_ * 1000 > limitMs) {
+    return "the replay goes on after the run's end longer than the game shows it";
+  }
+  return nullptr;
 }
 
 ShakeOffset ReplayPlayer::playFrame() {
@@ -63,13 +109,20 @@ ShakeOffset ReplayPlayer::playFrame() {
   for (;;) {
     const ReplayStreamReader::Item item = reader_.next();
     if (item.kind == Kind::Event) {
-      apply(item.event);
+      if (const char* why = apply(item.event)) {
+        stop(why);
+        return {};
+      }
       continue;
     }
     if (item.kind != Kind::Frame) {
       // decodeReplay counted the frames, so this only ends a replay that was
       // not checked.
       done_ = true;
+      return {};
+    }
+    if (const char* why = frameFault(item.frame)) {
+      stop(why);
       return {};
     }
     last_ = item.frame;

@@ -6,6 +6,14 @@
 // that frame's shake offset. A viewer then draws the run with the draw-only
 // entry of the world renderer, so the view is never advanced twice.
 //
+// It plays only what the frame loop and the app controller can produce, and
+// stops with a fault (fault()) at the first thing they cannot: a frame that
+// steps the run while it is paused (a level-up pending, the pause dialog
+// open) or leaves it unstepped while it is not, a pause of a run already
+// paused or over, a resume with no pause dialog open, giving up a run that
+// is over, or more frames after the run's end than the game shows before
+// banking it (RUN_WIN_BANK_DELAY_MS, RUN_LOSS_BANK_DELAY_MS).
+//
 // Who calls: the simulator (--replay, headless) and the in-game viewer, which
 // attaches its own RunEvents (HUD, toasts) and sound, and may play several
 // frames per displayed frame to watch faster; the app controller, to rebuild
@@ -46,9 +54,13 @@ class ReplayPlayer {
   // Hands every frame and event played from now on to recorder as well, so
   // that the run can go on recording as one run.
   void echoTo(ReplayRecorder& recorder) { echo_ = &recorder; }
-  // Every frame has been played: the run is where it was when its rewards
-  // were banked, and its digest should equal the replay's.
+  // Every frame has been played (the run is where it was when its rewards
+  // were banked, and its digest should equal the replay's), or the replay
+  // stopped at a fault.
   bool done() const { return done_; }
+  // Why the replay stopped before its end: one line naming what the game
+  // cannot record; null while it plays as the game can.
+  const char* fault() const { return fault_; }
 
   Run& run() { return run_; }
   const Run& run() const { return run_; }
@@ -58,7 +70,12 @@ class ReplayPlayer {
   const ReplayFrame& lastFrame() const { return last_; }
 
  private:
-  void apply(const ReplayEvent& e);
+  // Applies an event, or returns why the game cannot record it.
+  const char* apply(const ReplayEvent& e);
+  // Why the game cannot record this frame in the run's state, or null.
+  const char* frameFault(const ReplayFrame& f);
+  // Stops the replay at a fault.
+  void stop(const char* why);
   // Applies the events after the last frame and marks the replay done.
   void finishEvents();
 
@@ -72,6 +89,10 @@ class ReplayPlayer {
   ReplayFrame last_;
   std::uint64_t framesPlayed_ = 0;
   bool done_ = false;
+  const char* fault_ = nullptr;
+  bool pauseOpen_ = false;       // a Pause not yet ended by a Resume
+  std::uint64_t endFrames_ = 0;  // frames played after the run's end
+  double endSeconds_ = 0;        // their steps added up
 };
 
 }  // namespace orvalith

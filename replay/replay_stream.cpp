@@ -467,6 +467,9 @@ const char* ReplayStreamReader::getMove(ReplayFrame& f) {
     }
   }
   if (!std::isfinite(f.mx) || !std::isfinite(f.my) || std::fabs(f.mx) > 1 || std::fabs(f.my) > 1) return OUT_OF_RANGE;
+  // The controls normalise every movement, so none is longer than 1 but for
+  // the rounding that leaves; a longer one moves the hero faster.
+  if (f.mx * f.mx + f.my * f.my > 1 + REPLAY_MOVE_SLACK) return "a movement is longer than 1";
   if (model_.findMove(f.mx, f.my) >= 0) return "a movement already in the recent list is stored again";
   model_.useMove(-1, f.mx, f.my);
   return nullptr;

@@ -1,5 +1,7 @@
 #include "sim/daily.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "sim/seeded_random.h"
@@ -66,6 +68,25 @@ std::uint32_t dailySeed(std::string_view key) {
 }
 
 const HeroRow& dailyHero(std::string_view key) { return HEROES[fnv1a32(key) % HERO_COUNT]; }
+
+WorldView dailyView(double screenW, double screenH) {
+  double aspect = screenW / screenH;
+  if (!(aspect > 0) || !std::isfinite(aspect)) aspect = 1280.0 / 800.0;
+  aspect = std::clamp(aspect, DAILY_MIN_ASPECT, DAILY_MAX_ASPECT);
+  // sqrt and division round the same in every build, so one shape gives one
+  // view everywhere.
+  return {std::sqrt(DAILY_VIEW_AREA * aspect), std::sqrt(DAILY_VIEW_AREA / aspect)};
+}
+
+bool isDailyView(double w, double h) {
+  // Far wider than the rounding of two square roots, far narrower than any
+  // difference a player could use.
+  constexpr double SLACK = 1e-9;
+  if (!(w > 0 && h > 0) || !std::isfinite(w) || !std::isfinite(h)) return false;
+  const double aspect = w / h;
+  return std::fabs(w * h - DAILY_VIEW_AREA) <= DAILY_VIEW_AREA * SLACK &&
+         aspect >= DAILY_MIN_ASPECT * (1 - SLACK) && aspect <= DAILY_MAX_ASPECT * (1 + SLACK);
+}
 
 double dailyScore(double t, int kills, bool won) { return roundHalfUp(kills + 2 * t + (won ? 2000 : 0)); }
 

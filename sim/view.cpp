@@ -1,5 +1,6 @@
 #include "sim/view.h"
 
+#include "sim/daily.h"
 #include "sim/sim_math.h"
 
 namespace orvalith {
@@ -36,6 +37,12 @@ ShakeOffset advanceView(Run& run, double screenW, double screenH, double zoom) {
   run.viewW = screenW / zoom;
   run.viewH = screenH / zoom;
   return off;
+}
+
+ViewArgs viewArgsFor(const Run& run, double screenW, double screenH, double zoom) {
+  if (!run.cfg.daily) return {screenW, screenH, zoom};
+  const WorldView v = dailyView(screenW, screenH);
+  return {v.w, v.h, 1};
 }
 
 }  // namespace orvalith

@@ -22,4 +22,15 @@ struct ShakeOffset {
 // per world unit.
 ShakeOffset advanceView(Run& run, double screenW, double screenH, double zoom);
 
+// advanceView's arguments.
+struct ViewArgs {
+  double screenW = 0, screenH = 0, zoom = 1;
+};
+
+// What a run shown on a screen of screenW x screenH CSS pixels at zoom
+// advances its view with: a daily run's daily view (sim/daily.h) in world
+// units at zoom 1, whatever the screen and its zoom; any other run's screen
+// as it is.
+ViewArgs viewArgsFor(const Run& run, double screenW, double screenH, double zoom);
+
 }  // namespace orvalith

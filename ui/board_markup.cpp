@@ -152,7 +152,7 @@ std::string boardScreenBody(const BoardView& view, Environment& env) {
   Html h;
   h.raw("<h2>Today's board</h2><p class=\"sub\">Daily run of ").text(view.day);
   if (!view.hero.empty()) h.raw(" \u00b7 ").text(view.hero);
-  h.raw("</p>");
+  h.raw("</p><p class=\"board-fair\">Everyone plays it with no Forge upgrades.</p>");
   sendPart(h, view.send, env, "board-send-kept", "Send your best run of today");
   if (!view.notice.empty()) h.raw("<p class=\"sub board-notice\">").text(view.notice).raw("</p>");
   switch (view.state) {

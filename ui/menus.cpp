@@ -86,7 +86,8 @@ void Menus::showMenu() {
   } else {
     h.raw("Same run for everyone today");
   }
-  h.raw("</small></button><button class=\"btn ghost board-open\" data-act=\"board\">Today's board</button></div>");
+  // Forge levels live in each player's own storage, so a daily run takes none.
+  h.raw("</small><small>No Forge upgrades</small></button><button class=\"btn ghost board-open\" data-act=\"board\">Today's board</button></div>");
   h.raw(dailyReplayButton(replayShelf_, dailyKey(clock_)));
   h.raw("<div class=\"menu-grid\">");
   h.raw("<button class=\"btn\" data-act=\"forge\">").raw(iconImg(atlas_, "might")).raw("Forge</button>");

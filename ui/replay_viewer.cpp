@@ -24,7 +24,7 @@ std::string replayRefusal(std::span<const std::uint8_t> bytes) {
       std::equal(REPLAY_MAGIC.begin(), REPLAY_MAGIC.end(), bytes.begin(),
                  [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
   if (!magic) return "This file is not an orvalith replay.";
-  if (bytes.size() >= 6 && (bytes[4] | (unsigned{bytes[5]} << 8)) != REPLAY_VERSION) {
+  if (bytes.size() >= 6 && !isReadableReplayVersion(bytes[4] | (unsigned{bytes[5]} << 8))) {
     return "This replay was recorded by another version of orvalith, and this version cannot play it.";
   }
   return "This replay is damaged or incomplete, so it cannot be played.";

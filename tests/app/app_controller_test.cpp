@@ -62,14 +62,16 @@ TEST(AppController, TheHintStopsAfterThreeRecordedRuns) {
   EXPECT_TRUE(a.toastTexts().empty());
 }
 
-TEST(AppController, DailyRunUsesTheDayHeroAndSeedEvenWhenLocked) {
-  App a;
+TEST(AppController, DailyRunUsesTheDayHeroAndSeedEvenWhenLockedAndNoForgeUpgrades) {
+  App a(R"({"forge":{"revive":1,"power":3}})");
   a.click("daily");
   orvalith::Run* run = a.app->currentRun();
   ASSERT_NE(run, nullptr);
   EXPECT_STREQ(run->cfg.hero->id, "brann");
   EXPECT_EQ(run->cfg.seed, dailySeed("2026-01-01"));
   EXPECT_TRUE(run->cfg.daily);
+  EXPECT_EQ(run->cfg.forge, ForgeLevels{}) << "the same hero for everyone";
+  EXPECT_EQ(run->revives, 0);
   a.run(2300);
   const auto toasts = a.toastTexts();
   ASSERT_FALSE(toasts.empty());

@@ -146,6 +146,7 @@ TEST(ReplayRecording, ARecordedRunReplaysToTheDigestItWasBankedWith) {
 
     ReplayPlayer player(replay);
     player.playToEnd();
+    EXPECT_EQ(player.fault(), nullptr) << player.fault();
     EXPECT_EQ(digest(player.run()), replay.digest);
     EXPECT_EQ(replay.digest, g.bankedDigest);
     EXPECT_EQ(player.run().kills, g.bankedKills);

@@ -16,6 +16,7 @@
 #include "sim/sim_math.h"
 #include "sim/view.h"
 #include "tests/board/api_harness.h"
+#include "tests/replay/forged_run.h"
 
 namespace orvalith::board {
 namespace {
@@ -35,8 +36,9 @@ std::vector<std::uint8_t> recordWith(RunConfig cfg, const char* key, bool finish
   recorder.begin(cfg, key);
   for (int i = 0; i < 120; ++i) {
     run.update(1.0 / 60, 1, 0);
-    advanceView(run, 800, 600, 1);
-    recorder.frame(ReplayFrame{true, 1.0 / 60, 1, 0, 800, 600, 1});
+    const ViewArgs v = viewArgsFor(run, 800, 600, 1);
+    advanceView(run, v.screenW, v.screenH, v.zoom);
+    recorder.frame(ReplayFrame{true, 1.0 / 60, 1, 0, v.screenW, v.screenH, v.zoom});
   }
   if (finish) {
     recorder.event(ReplayEvent{ReplayEventKind::Quit});
@@ -240,6 +242,86 @@ TEST_P(BoardApiTest, EachRuleRefusesWithItsReason) {
   EXPECT_EQ(board()["entries"].size(), 2u) << "no refused run reached the board";
   // The same run, untouched, is then taken.
   EXPECT_EQ(api_->call(submission(run.bytes, 1000)).status, 201u);
+}
+
+// Daily runs that are not the run everyone plays, or not what the game can
+// record, each forged in one way from a genuine run; the genuine run ranks.
+TEST_P(BoardApiTest, ADailyRunNotTheSameForEveryoneOrNotRecordableByTheGameIsRefused) {
+  using orvalith::testing::ForgedRun;
+  using Kind = ReplayEventKind;
+  const RunConfig daily = orvalith::testing::dailyRunConfig(DAY);
+  // Played for ten seconds, answering its level-ups, and given up.
+  const auto genuine = [&](const RunConfig& cfg, const std::function<void(ForgedRun&)>& midway) {
+    ForgedRun r(cfg, DAY);
+    r.playChoosing(300);
+    midway(r);
+    r.playChoosing(300);
+    r.event(Kind::Pause);
+    r.event(Kind::Quit);
+    r.play(50);
+    return r.finish();
+  };
+  const auto nothing = [](ForgedRun&) {};
+  struct Row {
+    const char* forgery;
+    unsigned status;
+    const char* reason;
+    std::function<std::vector<std::uint8_t>()> make;
+  };
+  const Row rows[] = {
+      {"recorded by the game before daily runs were the same for everyone", 422, "older version",
+       [&] { return orvalith::testing::withVersion(genuine(daily, nothing), 1); }},
+      {"every Forge upgrade bought", 400, "a daily run claims Forge levels",
+       [&] {
+         RunConfig cfg = daily;
+         for (std::size_t i = 0; i < cfg.forge.size(); ++i) cfg.forge[i] = FORGE_UPGRADES[i].max;
+         return genuine(cfg, nothing);
+       }},
+      {"a 4K window's view", 400, "a daily run's view is not the daily view",
+       [&] {
+         return genuine(daily, [](ForgedRun& r) {
+           for (int i = 0; i < 60; ++i) r.frameWithView(ReplayFrame{true, 1.0 / 60, 1, 0, 3840, 2160, 1.7});
+         });
+       }},
+      {"a never-moving hero with a view of a million pixels", 400, "a daily run's view is not the daily view",
+       [&] {
+         return genuine(daily, [](ForgedRun& r) {
+           for (int i = 0; i < 60; ++i) r.frameWithView(ReplayFrame{true, 1.0 / 60, 0, 0, 1e6, 1e6, 1});
+         });
+       }},
+      {"diagonals of length 1.414", 400, "a movement is longer than 1",
+       [&] {
+         return genuine(daily, [](ForgedRun& r) {
+           for (int i = 0; i < 60; ++i) r.frame(!r.run().paused, 1, 1);
+         });
+       }},
+      {"steps while a level-up waits", 400, "a frame steps the run while it is paused",
+       [&] {
+         return genuine(daily, [](ForgedRun& r) {
+           r.playToLevelUp();
+           for (int i = 0; i < 120; ++i) r.frame(true, 1, 0);
+         });
+       }},
+      {"frames after the end beyond what the game records", 400,
+       "the replay goes on after the run's end longer than the game shows it",
+       [&] {
+         ForgedRun r(daily, DAY);
+         r.playChoosing(300);
+         r.event(Kind::Quit);
+         r.play(120);
+         return r.finish();
+       }},
+  };
+  int n = 200;
+  for (const Row& row : rows) {
+    const ApiAnswer a = api_->call(submission(row.make(), ++n));
+    EXPECT_EQ(a.status, row.status) << row.forgery << ": " << a.body;
+    const Json body = Json::parse(a.body, nullptr, false);
+    ASSERT_TRUE(body.contains("error")) << row.forgery << ": " << a.body;
+    EXPECT_NE(body["error"].get<std::string>().find(row.reason), std::string::npos) << row.forgery << ": " << a.body;
+  }
+  EXPECT_EQ(board()["entries"].size(), 0u) << "no forged run reached the board";
+  EXPECT_EQ(api_->call(submission(genuine(daily, nothing), ++n)).status, 201u);
 }
 
 TEST_P(BoardApiTest, LimitsPerAddressAndPlayerAnswer429WithRetryAfter) {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "sim/daily.h"
+
 namespace orvalith {
 namespace {
 
@@ -44,6 +46,41 @@ TEST(Display, SizingTable) {
   const BackingStore unknown = backingStoreOf(Display{NAN, INFINITY, 1, 1});
   EXPECT_EQ(unknown.w, 0);
   EXPECT_EQ(unknown.h, MAX_BACKING_SIDE);
+}
+
+TEST(Display, ADailyRunShowsTheDailyViewAsLargeAsItFitsLetterboxedBeyondItsShape) {
+  struct Case {
+    double w, h;
+    double originX, originY;  // the bands' widths
+  };
+  const Case cases[] = {
+      {1280, 720, 0, 0},
+      {3840, 2160, 0, 0},
+      {5120, 1440, 1120, 0},  // 32:9: a 2:1 view, 2880 pixels wide
+      {300, 900, 0, 150},     // 1:3: a 1:2 view, 600 pixels high
+      {0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+    const Display window = measureDisplay(c.w, c.h, 2);
+    const WorldView view = dailyView(c.w, c.h);
+    const Display d = dailyDisplay(window, view);
+    EXPECT_EQ(d.dpr, 2);
+    EXPECT_NEAR(d.originX, c.originX, 1e-9);
+    EXPECT_NEAR(d.originY, c.originY, 1e-9);
+    EXPECT_NEAR(d.screenW, c.w - 2 * c.originX, 1e-9);
+    EXPECT_NEAR(d.screenH, c.h - 2 * c.originY, 1e-9);
+    if (c.w > 0) {
+      // The drawn area shows exactly the daily view's world.
+      EXPECT_NEAR(d.screenW / d.zoom, view.w, 1e-9);
+      EXPECT_NEAR(d.screenH / d.zoom, view.h, 1e-9);
+    } else {
+      EXPECT_EQ(d.zoom, 1);
+    }
+  }
+  // A bigger screen of one shape sees bigger sprites, not more world.
+  EXPECT_NEAR(dailyDisplay(measureDisplay(3840, 2160, 1), dailyView(3840, 2160)).zoom,
+              3 * dailyDisplay(measureDisplay(1280, 720, 1), dailyView(1280, 720)).zoom, 1e-9);
 }
 
 }  // namespace

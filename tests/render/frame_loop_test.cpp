@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "sim/daily.h"
+#include "sim/digest.h"
 #include "sim/pickups.h"
 #include "tests/render/world_fixture.h"
 
@@ -339,6 +343,65 @@ TEST(FrameLoop, ResizeSetsTheBackingStoreAndTheNextRenderUsesTheNewView) {
   f.frame(1016);
   EXPECT_NEAR(f.run->viewW, 782.2, 0.05);
   EXPECT_NEAR(f.run->viewH, 440, 1e-9);
+}
+
+TEST(FrameLoop, ADailyRunSimulatesTheSameWorldOnEveryScreenAndBandsTheRestOfAnOddOne) {
+  // The same daily run and inputs on a 1280 x 720 window, a 4K one at twice
+  // the density, and a 32:9 one.
+  struct Screen {
+    double w, h, ratio;
+  };
+  const Screen screens[] = {{1280, 720, 1}, {3840, 2160, 2}, {5120, 1440, 1}};
+  std::vector<std::uint64_t> digests;
+  std::vector<std::vector<ReplayFrame>> shown;
+  for (const Screen& s : screens) {
+    LoopFixture f;
+    RunConfig cfg = f.run->cfg;
+    cfg.daily = true;
+    f.run = std::make_unique<orvalith::Run>(cfg, ignoredEvents());
+    f.loop.resize(s.w, s.h, s.ratio);
+    f.client.run = f.run.get();
+    f.client.wanted = {0.6, 0.8};
+    for (int i = 1; i <= 600; ++i) f.frame(1000 + i * 16.5);
+    digests.push_back(digest(*f.run));
+    shown.push_back(f.client.shown);
+    const WorldView view = dailyView(s.w, s.h);
+    EXPECT_EQ(f.run->viewW, view.w);
+    EXPECT_EQ(f.run->viewH, view.h);
+
+    // Drawn once more, whatever it showed (a level-up's still world is left
+    // as it is). The ground's fill: the world drawn at the zoom that fits the view, from
+    // the letterboxed area's corner.
+    f.loop.resize(s.w, s.h, s.ratio);
+    f.frame(1000 + 601 * 16.5);
+    const DrawCall* ground = nullptr;
+    std::vector<const DrawCall*> bands;
+    for (const DrawCall& c : f.canvas().calls) {
+      if (c.op == "fillRect" && c.fill.rfind("pattern:", 0) == 0 && !ground) ground = &c;
+      if (c.op == "fillRect" && c.fill == "#080b13") bands.push_back(&c);
+    }
+    ASSERT_NE(ground, nullptr);
+    const double zoom = std::min(s.w / view.w, s.h / view.h);
+    EXPECT_NEAR(ground->transform.a, f.loop.display().dpr * zoom, 1e-9);
+    const double band = (s.w - view.w * zoom) / 2;
+    if (band > 0) {
+      ASSERT_EQ(bands.size(), 2u);
+      EXPECT_NEAR(bands[0]->args[2], band, 1e-9);
+      EXPECT_NEAR(bands[1]->args[0], s.w - band, 1e-9);
+    } else {
+      EXPECT_TRUE(bands.empty());
+    }
+  }
+  // 16:9 at any size is one run, frame for frame; 32:9 sees a wider view of
+  // the same area.
+  EXPECT_EQ(digests[0], digests[1]);
+  ASSERT_EQ(shown[0].size(), shown[1].size());
+  for (std::size_t i = 0; i < shown[0].size(); ++i) {
+    EXPECT_EQ(shown[0][i].screenW, shown[1][i].screenW);
+    EXPECT_EQ(shown[0][i].screenH, shown[1][i].screenH);
+    EXPECT_EQ(shown[0][i].zoom, 1);
+  }
+  EXPECT_NE(digests[0], digests[2]);
 }
 
 }  // namespace

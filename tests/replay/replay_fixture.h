@@ -1,7 +1,8 @@
 // A replay recorded without the game around it: a run stepped the way the
 // frame loop steps it (jittered dt, a stick's movement, the view advanced
-// every frame, paused frames while a level-up waits and during a pause),
-// level-ups answered between frames, and given up at the end.
+// every frame, a daily run's being the daily view, paused frames while a
+// level-up waits and during a pause), level-ups answered between frames, and
+// given up at the end. A daily run takes no Forge levels, others some.
 #pragma once
 
 #include <cmath>
@@ -43,7 +44,7 @@ inline RecordedRun recordHeadlessRun(double seconds, std::uint32_t seed = 7, con
     cfg.seed = dailySeed(dailyKey);
     cfg.hero = &dailyHero(dailyKey);
   }
-  cfg.forge[0] = 2;
+  if (!cfg.daily) cfg.forge[0] = 2;  // a daily run takes no Forge levels
   Run run(cfg, events);
   ReplayRecorder recorder;
   recorder.begin(cfg, dailyKey);
@@ -53,8 +54,9 @@ inline RecordedRun recordHeadlessRun(double seconds, std::uint32_t seed = 7, con
   for (int frame = 0; t < seconds; ++frame) {
     noise = noise * 1664525u + 1013904223u;
     const double dt = std::min(1.0 / 30, (1000.0 / 60 + ((noise >> 9) % 600) / 1000.0 - 0.3) / 1000);
-    ReplayFrame f{!run.paused, dt, 0, 0, 1280, 720, 1.64};
-    if (frame > 1200) f.screenW = 900.5;  // a resize
+    // A resize at frame 1200; a daily run sees the daily view of its shape.
+    const ViewArgs view = viewArgsFor(run, frame > 1200 ? 900.5 : 1280, 720, 1.64);
+    ReplayFrame f{!run.paused, dt, 0, 0, view.screenW, view.screenH, view.zoom};
     if (f.stepped) {
       const double a = frame * 0.013;
       f.mx = std::cos(a) * (frame % 500 < 250 ? 1 : 0.4);

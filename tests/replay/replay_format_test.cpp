@@ -180,7 +180,9 @@ TEST(ReplayFormat, APlayedReplayReachesTheRecordedRunAndReportsItsEvents) {
     EXPECT_EQ(player.run().level, recorded.level);
     EXPECT_EQ(static_cast<int>(events.offers.size()), recorded.levelUps);
     EXPECT_EQ(events.log.back(), "end:0");
-    EXPECT_EQ(player.lastFrame().screenW, 900.5);
+    EXPECT_EQ(player.fault(), nullptr) << player.fault();
+    // The view after the resize: the window's, or a daily run's daily view.
+    EXPECT_EQ(player.lastFrame().screenW, *day != 0 ? dailyView(900.5, 720).w : 900.5);
   }
 }
 
@@ -206,7 +208,7 @@ TEST(ReplayFormat, RefusesWhatTheRecorderDoesNotWrite) {
   const std::vector<Case> cases = {
       {"empty", [](auto& b) { b.clear(); }, "not a replay"},
       {"wrong magic", [](auto& b) { b[0] = 'X'; }, "not a replay"},
-      {"other version", [](auto& b) { putLe(b, VERSION_AT, 2, 2); }, "replay format version 2 (this program reads version 1)"},
+      {"other version", [](auto& b) { putLe(b, VERSION_AT, 3, 2); }, "replay format version 3 (this program reads versions 1 to 2)"},
       {"header past the end", [](auto& b) { putLe(b, HEADER_LENGTH_AT, 0xffff, 2); }, "header's length runs past"},
       {"header shorter than its fields", [](auto& b) { putLe(b, HEADER_LENGTH_AT, 20, 2); }, "shorter than its fields"},
       {"header longer than its fields", [](auto& b) { putLe(b, HEADER_LENGTH_AT, 69, 2); }, "does not match its fields"},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "sim/daily.h"
 #include "sim/seeded_random.h"
@@ -84,6 +86,47 @@ TEST(Daily, DateKeyValidation) {
   for (const char* bad : {"", "2025-1-01", "2025-13-01", "2025-00-10", "2023-02-29", "1900-02-29", "2025-04-31",
                           "2025/01/01", "2025-01-0a", "20250-1-01"}) {
     EXPECT_FALSE(isDateKey(bad)) << bad;
+  }
+}
+
+TEST(Daily, ViewIsOneAreaShapedLikeTheScreenWithinItsBounds) {
+  struct Case {
+    const char* screen;
+    double w, h;
+    double aspect;  // of the view
+  };
+  const Case cases[] = {
+      {"1280 x 800, the size it is made from", 1280, 800, 1.6},
+      {"1280 x 720", 1280, 720, 16.0 / 9},
+      {"3840 x 2160", 3840, 2160, 16.0 / 9},
+      {"7680 x 4320", 7680, 4320, 16.0 / 9},
+      {"a square", 700, 700, 1},
+      {"32:9, bounded at 2:1", 5120, 1440, 2},
+      {"a tablet held upright", 768, 1024, 0.75},
+      {"a phone held upright (9:19.5), bounded at 1:2", 390, 845, 0.5},
+      {"no size yet", 0, 0, 1.6},
+      {"not a number", NAN, 600, 1.6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    const WorldView v = dailyView(c.w, c.h);
+    EXPECT_NEAR(v.w * v.h, DAILY_VIEW_AREA, DAILY_VIEW_AREA * 1e-15);
+    EXPECT_NEAR(v.w / v.h, c.aspect, 1e-12);
+    EXPECT_TRUE(isDailyView(v.w, v.h));
+  }
+  EXPECT_NEAR(dailyView(1280, 800).w, 1280 / 1.7, 1e-9);
+  EXPECT_NEAR(dailyView(1280, 800).h, 800 / 1.7, 1e-9);
+  // Screens of one shape see bit for bit one view: the simulation reads it.
+  const WorldView small = dailyView(1280, 720), big = dailyView(3840, 2160);
+  EXPECT_EQ(small.w, big.w);
+  EXPECT_EQ(small.h, big.h);
+
+  const WorldView v = dailyView(1280, 720);
+  for (const auto& [w, h] : {std::pair{v.w * 1.000001, v.h}, std::pair{v.w, v.h * 0.999999},
+                             std::pair{std::sqrt(DAILY_VIEW_AREA * 2.01), std::sqrt(DAILY_VIEW_AREA / 2.01)},
+                             std::pair{1280.0, 720.0}, std::pair{0.0, 0.0}, std::pair{-v.w, -v.h},
+                             std::pair{double(INFINITY), 0.0}, std::pair{double(NAN), v.h}}) {
+    EXPECT_FALSE(isDailyView(w, h)) << w << " x " << h;
   }
 }
 

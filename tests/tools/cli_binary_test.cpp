@@ -188,9 +188,12 @@ TEST(SimBinary, ARecordedRunReplaysToTheSameSummaryVerified) {
   };
   const std::vector<Case> cases = {
       // Cut by the clock: given up then, a finished run.
-      {{"--seed", "5", "--hero", "lyra", "--bot", "kite", "--max-seconds", "90", "--events"}, true},
-      // A daily run that ends by itself, with Forge levels, at 144 frames a second.
-      {{"--daily", "2026-03-15", "--bot", "idle", "--forge", "health=2,revive=1", "--dt", "0.0069444"}, true},
+      {{"--seed", "5", "--hero", "lyra", "--bot", "kite", "--max-seconds", "90", "--events", "--forge",
+        "health=2,revive=1"},
+       true},
+      // A daily run (no Forge levels, the daily view) that ends by itself, at
+      // 144 frames a second.
+      {{"--daily", "2026-03-15", "--bot", "idle", "--dt", "0.0069444"}, true},
       // Cut by the clock and kept as a run still being played.
       {{"--seed", "5", "--bot", "kite", "--max-seconds", "20", "--unfinished"}, false},
   };

@@ -153,6 +153,7 @@ TEST(SimArgs, MalformedArgumentsNameTheProblemOnOneLine) {
       {{"--forge", "wisdom=1"}, "wisdom"},
       {{"--forge", "power"}, "id=level"},
       {{"--forge", "power=1,"}, "--forge"},
+      {{"--daily", "2026-03-15", "--forge", "power=1"}, "a daily run starts with no Forge upgrades"},
       {{"--settings", "numbers=2"}, "numbers"},
       {{"--settings", "shake"}, "shake"},
       {{"--settings", "volume=1"}, "volume"},

@@ -93,11 +93,11 @@ TEST_F(MenusTest, DailyButtonNamesTodaysBestOnlyForToday) {
   save.daily.key = "2025-12-31";
   save.daily.best = 4901;
   screens.showMenu();
-  EXPECT_EQ(texts("button.daily small"), Strings{"Same run for everyone today"});
+  EXPECT_EQ(texts("button.daily small"), (Strings{"Same run for everyone today", "No Forge upgrades"}));
 
   save.daily.key = TODAY;
   screens.showMenu();
-  EXPECT_EQ(texts("button.daily small"), Strings{"Today's best: 4,901"});
+  EXPECT_EQ(texts("button.daily small"), (Strings{"Today's best: 4,901", "No Forge upgrades"}));
 }
 
 TEST_F(MenusTest, PanelScreensHaveBackAndGold) {

@@ -39,6 +39,10 @@ int playReplayFile(const std::string& path, std::ostream& out, std::ostream& err
   }
   ReplayPlayer player(replay);
   player.playToEnd();
+  if (player.fault()) {
+    err << "orvalith-sim: --replay " << jsonString(path) << ": " << player.fault() << '\n';
+    return 2;
+  }
   const std::uint64_t reached = digest(player.run());
   out << summaryOf(player.run())
              .string("fingerprint", runFingerprint(reached))

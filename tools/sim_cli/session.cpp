@@ -64,7 +64,8 @@ void Session::play() {
 }
 
 void Session::recordFrame(const Move& m) {
-  const Display view = measureDisplay(RECORDED_VIEW_W, RECORDED_VIEW_H, 1);
+  const Display display = measureDisplay(RECORDED_VIEW_W, RECORDED_VIEW_H, 1);
+  const ViewArgs view = viewArgsFor(run_, display.screenW, display.screenH, display.zoom);
   advanceView(run_, view.screenW, view.screenH, view.zoom);
   recorder_->frame(ReplayFrame{true, options_.dt, m.x, m.y, view.screenW, view.screenH, view.zoom});
 }

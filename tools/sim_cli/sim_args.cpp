@@ -261,6 +261,9 @@ ParsedArgs parseArgs(const std::vector<std::string_view>& args) {
   }
   out.error = checkStepCount(o);
   if (out.error.empty()) out.error = checkRecordable(o);
+  if (out.error.empty() && !o.dailyKey.empty() && o.forge != ForgeLevels{}) {
+    out.error = "--forge: a daily run starts with no Forge upgrades, as in the game";
+  }
   if (!out.error.empty()) return out;
 
   if (!o.dailyKey.empty()) {
@@ -277,7 +280,8 @@ std::string usageText() {
          "\n"
          "  --seed N              seed of the run, 0 to 4294967295 (default 1)\n"
          "  --daily YYYY-MM-DD    the daily run of that date: its seed and hero\n"
-         "                        (overrides --seed and --hero)\n"
+         "                        (overrides --seed and --hero), no Forge levels and\n"
+         "                        the daily view\n"
          "  --hero ID             one of " +
          heroIds() +
          " (default kael;\n"

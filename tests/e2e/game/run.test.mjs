@@ -249,7 +249,7 @@ test("a daily run: the day's hero, even if locked, and its score on the results 
   // A best from the day before does not count for today.
   const save = saveRecord({ runs: 5, daily: { key: '2030-01-01', best: 99999 } });
   const { context, page, problems } = await openGame(site, { save });
-  assert.equal(await text(page, '#ui [data-act="daily"]'), 'Daily run\nSame run for everyone today');
+  assert.equal(await text(page, '#ui [data-act="daily"]'), 'Daily run\nSame run for everyone today\nNo Forge upgrades');
 
   await page.click('#ui [data-act="daily"]');
   await page.clock.runFor(2300);
@@ -273,7 +273,7 @@ test("a daily run: the day's hero, even if locked, and its score on the results 
   assert.deepEqual((await storedSave(page)).daily, { key: '2030-01-02', best: score });
 
   await page.click('#ui [data-act="menu"]');
-  assert.equal(await text(page, '#ui [data-act="daily"]'), `Daily run\nToday's best: ${score.toLocaleString('en-US')}`);
+  assert.equal(await text(page, '#ui [data-act="daily"]'), `Daily run\nToday's best: ${score.toLocaleString('en-US')}\nNo Forge upgrades`);
   assert.deepEqual(problems, []);
   await context.close();
 });
