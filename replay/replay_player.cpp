@@ -39,26 +39,28 @@ void ReplayPlayer::stop(const char* why) {
   done_ = true;
 }
 
-const char* ReplayPlayer::apply(const ReplayEvent& e) {
-  // Each does what the app controller does for the same request, which
-  // ignores (and so never records) a pause of a paused or ended run and
-  // giving up an ended one; "Resume" is only offered by the pause dialog.
+const char* ReplayPlayer::eventFault(const ReplayEvent& e) const {
+  // The app controller ignores (and so never records) a pause of a paused
+  // or ended run and giving up an ended one; "Resume" is only offered by the
+  // pause dialog.
   switch (e.kind) {
-    case ReplayEventKind::Choose:
-      break;
     case ReplayEventKind::Pause:
-      if (run_.paused || run_.over) return "a pause of a run that is already paused or over";
-      break;
+      return run_.paused || run_.over ? "a pause of a run that is already paused or over" : nullptr;
     case ReplayEventKind::Resume:
-      if (!pauseOpen_) return "a resume with no pause to end";
-      break;
+      return pauseOpen_ ? nullptr : "a resume with no pause to end";
     case ReplayEventKind::Quit:
-      if (run_.over) return "giving up a run that is over";
-      break;
+      return run_.over ? "giving up a run that is over" : nullptr;
+    case ReplayEventKind::Choose:
     case ReplayEventKind::Settings:
       break;
   }
+  return nullptr;
+}
+
+const char* ReplayPlayer::apply(const ReplayEvent& e) {
+  if (const char* why = eventFault(e)) return why;
   if (echo_) echo_->event(e);
+  // Each does what the app controller does for the same request.
   switch (e.kind) {
     case ReplayEventKind::Choose:
       if (e.index < run_.offers.count) {

@@ -72,7 +72,9 @@ class ReplayPlayer {
  private:
   // Applies an event, or returns why the game cannot record it.
   const char* apply(const ReplayEvent& e);
-  // Why the game cannot record this frame in the run's state, or null.
+  // Why the game cannot record this event or frame in the run's state, or
+  // null. frameFault counts the frames after the run's end.
+  const char* eventFault(const ReplayEvent& e) const;
   const char* frameFault(const ReplayFrame& f);
   // Stops the replay at a fault.
   void stop(const char* why);

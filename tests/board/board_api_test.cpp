@@ -126,7 +126,7 @@ TEST_P(BoardApiTest, AVerifiedRunIsRankedWithTheScoreTheServerComputed) {
   EXPECT_EQ(e["level"], run.level);
   EXPECT_EQ(e["won"], false);
   EXPECT_EQ(e["hero"], dailyHero(DAY).id);
-  EXPECT_EQ(e["forge"]["power"], 2);
+  EXPECT_EQ(e["forge"]["power"], 0);  // a daily run takes no Forge levels
   EXPECT_EQ(e["forge"].size(), FORGE_COUNT);
   EXPECT_EQ(e["fingerprint"], answer["fingerprint"]);
   EXPECT_GE(e["time"].get<double>(), 20);

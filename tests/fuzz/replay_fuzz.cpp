@@ -1,7 +1,8 @@
 // Any bytes as a replay file. Decoding never crashes and never takes more
 // memory than the input; a refusal always names its reason; a replay that is
 // accepted plays (its first frames, to keep each input quick) without
-// crashing, and a second decode of the same bytes agrees with the first.
+// crashing, stopping only with a one-line reason, and a second decode of the
+// same bytes agrees with the first.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -42,5 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReplayPlayer player(replay);
   for (std::uint64_t i = 0; i < FRAMES_PLAYED && !player.done(); ++i) player.playFrame();
   require(player.done() || player.framesPlayed() == FRAMES_PLAYED, "a frame was lost");
+  const std::string fault = player.fault() ? player.fault() : "";
+  require(fault.find('\n') == std::string::npos && (player.fault() == nullptr || !fault.empty()),
+          "a stop without a one-line reason");
   return 0;
 }

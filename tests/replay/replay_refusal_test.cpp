@@ -191,6 +191,13 @@ TEST(ReplayRefusal, EveryStepForgeLevelAndLengthThePlayCannotProduceIsRefused) {
       {"seed: subnormal flood", [] { return corpusFile("forged-subnormal-flood.orvr"); }, TOO_MANY_FRAMES},
       {"seed: power 2.5", [] { return corpusFile("forged-forge-2.5.orvr"); }, NOT_WHOLE},
       {"seed: power 4.9e-324", [] { return corpusFile("forged-forge-subnormal.orvr"); }, NOT_WHOLE},
+      {"seed: diagonals", [] { return corpusFile("forged-long-diagonal.orvr"); }, TOO_LONG_MOVE},
+      {"seed: a daily run with Forge levels", [] { return corpusFile("forged-daily-forge.orvr"); },
+       "a daily run claims Forge levels (daily runs start with none)"},
+      {"seed: a daily run through a view of a million pixels", [] { return corpusFile("forged-daily-view.orvr"); },
+       NOT_DAILY_VIEW},
+      {"seed: a daily run as the game records it", [] { return corpusFile("daily-v2.orvr"); }, nullptr},
+      {"seed: a daily run recorded in version 1", [] { return corpusFile("daily.orvr"); }, nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -217,12 +224,20 @@ TEST(ReplayRefusal, PlayingStopsAtTheFirstThingTheGameCannotRecord) {
   using Kind = ReplayEventKind;
   struct Row {
     const char* name;
-    std::function<void(ForgedRun&)> play;
+    std::function<Bytes()> make;
     const char* fault;  // null: plays to its end and reaches its digest
+  };
+  // An ordinary run played by play.
+  const auto scripted = [](std::function<void(ForgedRun&)> play) {
+    return [play] {
+      ForgedRun forged(RunConfig{}, "");
+      play(forged);
+      return forged.finish();
+    };
   };
   const std::vector<Row> rows = {
       {"a run as the game plays it",
-       [](ForgedRun& r) {
+       scripted([](ForgedRun& r) {
          r.playChoosing(1200);
          r.event(Kind::Pause);
          r.play(30);
@@ -231,75 +246,79 @@ TEST(ReplayRefusal, PlayingStopsAtTheFirstThingTheGameCannotRecord) {
          r.event(Kind::Pause);
          r.event(Kind::Quit);
          r.play(50);  // the loss on show, paused under the dialog, until banked
-       },
+       }),
        nullptr},
       {"stepping while a level-up is pending",
-       [](ForgedRun& r) {
+       scripted([](ForgedRun& r) {
          r.playToLevelUp();
          for (int i = 0; i < 120; ++i) r.frame(true, 1, 0);
-       },
+       }),
        PAUSED_STEP},
       {"stepping under the pause dialog",
-       [](ForgedRun& r) {
+       scripted([](ForgedRun& r) {
          r.play(60);
          r.event(Kind::Pause);
          r.frame(true, 1, 0);
-       },
+       }),
        PAUSED_STEP},
       {"a resume that ends a level-up's pause",
-       [](ForgedRun& r) {
+       scripted([](ForgedRun& r) {
          r.playToLevelUp();
          r.event(Kind::Resume);
          r.play(60);
-       },
+       }),
        "a resume with no pause to end"},
       {"a pause while a level-up is pending",
-       [](ForgedRun& r) {
+       scripted([](ForgedRun& r) {
          r.playToLevelUp();
          r.event(Kind::Pause);
-       },
+       }),
        "a pause of a run that is already paused or over"},
       {"frames that leave a running run unstepped (rolls drawn for nothing)",
-       [](ForgedRun& r) {
+       scripted([](ForgedRun& r) {
          r.play(60);
          for (int i = 0; i < 30; ++i) r.frame(false);
-       },
+       }),
        "a frame leaves the run unstepped while it is not paused"},
       {"giving up twice",
-       [](ForgedRun& r) {
+       scripted([](ForgedRun& r) {
          r.play(60);
          r.event(Kind::Quit);
          r.event(Kind::Quit);
-       },
+       }),
        "giving up a run that is over"},
       {"a loss shown for as long as the game may show it",
-       [](ForgedRun& r) {
+       scripted([](ForgedRun& r) {
          r.play(60);
          r.event(Kind::Quit);
          r.play(68);  // 1.13 s of steps, within 0.9 s and a late timer's 0.25 s
-       },
+       }),
        nullptr},
       {"a loss shown two frames longer",
-       [](ForgedRun& r) {
+       scripted([](ForgedRun& r) {
          r.play(60);
          r.event(Kind::Quit);
          r.play(70);
-       },
+       }),
        AFTER_END},
       {"a loss kept on show under the pause dialog",
-       [](ForgedRun& r) {
+       scripted([](ForgedRun& r) {
          r.play(60);
          r.event(Kind::Pause);
          r.event(Kind::Quit);
          r.play(1151);  // more frames than 1.15 s holds at the frame loop's fastest
-       },
+       }),
        AFTER_END},
+      {"seed: steps while a level-up waits", [] { return corpusFile("forged-paused-steps.orvr"); }, PAUSED_STEP},
+      {"seed: a resume that ends a level-up", [] { return corpusFile("forged-resume-level-up.orvr"); },
+       "a resume with no pause to end"},
+      {"seed: unstepped frames", [] { return corpusFile("forged-unstepped.orvr"); },
+       "a frame leaves the run unstepped while it is not paused"},
+      {"seed: ten seconds after the end", [] { return corpusFile("forged-after-end.orvr"); }, AFTER_END},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    ForgedRun forged(RunConfig{}, "");
-    row.play(forged);
-    const Bytes bytes = forged.finish();
+    const Bytes bytes = row.make();
     Replay replay;
     std::string error;
     ASSERT_TRUE(decodeReplay(bytes, replay, error)) << error;

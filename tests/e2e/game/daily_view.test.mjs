@@ -1,0 +1,48 @@
+// The daily run is the same run on every screen and for every player: the
+// same inputs on a 1280 x 720 page of a player with no Forge upgrades and on
+// a 3840 x 2160 page of one with every upgrade play the same run, to its
+// fingerprint. The bigger page sees the same world with bigger sprites.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { openGame, playFor, runUntilVisible, saveRecord, startGameBrowser, text } from './game.mjs';
+
+let site;
+before(async () => {
+  site = await startGameBrowser();
+});
+after(async () => {
+  await site?.close();
+});
+
+const EVERY_UPGRADE = { power: 5, health: 5, speed: 5, magnet: 5, greed: 5, growth: 5, revive: 1 };
+
+// Plays the daily run with the same inputs (right, then down) and gives it
+// up: what its results show.
+async function playDaily(viewport, forge) {
+  const { context, page, problems } = await openGame(site, { save: saveRecord({ runs: 5, forge }), viewport });
+  await page.click('#ui [data-act="daily"]');
+  await page.keyboard.down('ArrowRight');
+  await playFor(page, 3000);
+  await page.keyboard.up('ArrowRight');
+  await page.keyboard.down('ArrowDown');
+  await playFor(page, 2000);
+  await page.keyboard.up('ArrowDown');
+  await page.click('#pause-btn');
+  await page.click('#ui [data-act="quit"]');
+  await runUntilVisible(page, '#ui .results', { limitMs: 10_000 });
+  const shown = {
+    fingerprint: await text(page, '#ui .results .fingerprint b'),
+    stats: await text(page, '#ui .res-grid'),
+  };
+  assert.deepEqual(problems, []);
+  await context.close();
+  return shown;
+}
+
+test('the same daily inputs give the same fingerprint at 1280 x 720 with no Forge and at 3840 x 2160 with every upgrade', async () => {
+  const small = await playDaily({ width: 1280, height: 720 }, {});
+  const big = await playDaily({ width: 3840, height: 2160 }, EVERY_UPGRADE);
+  assert.match(small.fingerprint, /^[0-9A-F]{4}-[0-9A-F]{4}$/);
+  assert.deepEqual(big, small);
+});
