@@ -31,9 +31,10 @@ struct VerifiedRun {
 // claims no Forge levels and that it was seen through the daily view), in
 // the replay format written now (an older one's daily run was not the same
 // for everyone), plays it to its end as the game can (ReplayPlayer::fault)
-// and checks that the run ended there with the digest the replay recorded. A run whose clock passes maxGameSeconds is refused as soon
-// as it does, so the work spent on a file is bounded by that too. Returns
-// the refusal when any of that fails; out is set otherwise.
+// and checks that the run ended there with the digest the replay recorded.
+// A run whose clock passes maxGameSeconds is refused as soon as it does, so
+// the work spent on a file is bounded by that too. Returns the refusal when
+// any of that fails; out is set otherwise.
 std::optional<Refusal> verifyDailyRun(std::span<const std::uint8_t> bytes, std::string_view day, double maxGameSeconds,
                                       VerifiedRun& out);
 

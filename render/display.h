@@ -8,7 +8,9 @@
 namespace orvalith {
 
 struct Display {
-  double screenW = 0, screenH = 0;  // the size of what is drawn, CSS pixels: the window's inner size
+  // The drawn area's size, CSS pixels: the window's inner size, or a daily
+  // run's letterboxed view inside it.
+  double screenW = 0, screenH = 0;
   double dpr = 1;                   // device pixels per CSS pixel in use
   double zoom = 1;                  // CSS pixels per world unit
   // Where the drawn area's top left corner lies in the window, CSS pixels:

@@ -80,7 +80,7 @@ void playVariedRun(Game& g, const char* start) {
   g.app->uiClick(start, "", false);
   int answered = 0;
   bool pausedWhileShaking = false;
-  for (int second = 0; second < 49; ++second) {
+  for (int second = 0; second < 63; ++second) {
     switch (second % 7) {
       case 0:
         g.app->keyDown("d", false);
