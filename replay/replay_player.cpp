@@ -31,6 +31,7 @@ void ReplayPlayer::finishEvents() {
 
 void ReplayPlayer::apply(const ReplayEvent& e) {
   if (echo_) echo_->event(e);
+  if (identity_ && !run_.over) identity_->event(e);
   // Each does what the app controller does for the same request.
   switch (e.kind) {
     case ReplayEventKind::Choose:
@@ -54,6 +55,11 @@ void ReplayPlayer::apply(const ReplayEvent& e) {
       settings_.numbers = e.numbers;
       break;
   }
+  noteEnd();
+}
+
+void ReplayPlayer::noteEnd() {
+  if (identity_ && run_.over) identity_->ended(run_);
 }
 
 ShakeOffset ReplayPlayer::playFrame() {
@@ -74,7 +80,9 @@ ShakeOffset ReplayPlayer::playFrame() {
     }
     last_ = item.frame;
     if (echo_) echo_->frame(last_);
+    if (identity_ && !run_.over) identity_->frame(last_);
     if (last_.stepped) run_.update(last_.dt, last_.mx, last_.my);
+    noteEnd();
     shake = advanceView(run_, last_.screenW, last_.screenH, last_.zoom);
     break;
   }

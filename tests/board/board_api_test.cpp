@@ -218,7 +218,7 @@ TEST_P(BoardApiTest, EachRuleRefusesWithItsReason) {
        [&](ApiRequest& r) { r.ticket = api_->signer().issue(NOON - 13 * HOUR_MS); }},
       {"sent sooner than it can be played", 422, "sooner",
        [&](ApiRequest& r) { r.ticket = api_->signer().issue(NOON + HOUR_MS - 17000); }},
-      {"another player's run", 409, "already on the board", [&](ApiRequest& r) { r.body = taken.bytes; }},
+      {"another player's run", 409, "already sent by another player", [&](ApiRequest& r) { r.body = taken.bytes; }},
       {"no name", 400, "name is empty", [](ApiRequest& r) { r.name = "  "; }},
       {"a name too long", 400, "longer than 16", [](ApiRequest& r) { r.name = "abcdefghijklmnopq"; }},
       {"a name with markup", 400, "only letters", [](ApiRequest& r) { r.name = "<script>"; }},
