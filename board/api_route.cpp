@@ -21,11 +21,16 @@ std::string_view nextSegment(std::string_view& path) {
 
 }  // namespace
 
+bool takesMethod(const ApiRoute& route, std::string_view method) {
+  return method == route.method || (route.method == "GET" && method == "HEAD");
+}
+
 bool isApiPath(std::string_view path) { return path == "/api" || path.starts_with("/api/"); }
 
 ApiRoute apiRouteOf(std::string_view path) {
   using Kind = ApiRoute::Kind;
   if (path == "/api/health") return {Kind::Health, "GET", {}, {}};
+  if (path == "/api/ready") return {Kind::Ready, "GET", {}, {}};
   if (path == "/api/daily/ticket") return {Kind::Ticket, "POST", {}, {}};
   constexpr std::string_view daily = "/api/daily/";
   if (!path.starts_with(daily)) return {};

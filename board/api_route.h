@@ -1,10 +1,12 @@
 // Which endpoint of the board's API a request path names.
 //
-//   /api/health                          GET
+//   /api/health                          GET (HEAD)
+//   /api/ready                           GET (HEAD)
 //   /api/daily/ticket                    POST
 //   /api/daily/{day}/runs                POST
-//   /api/daily/{day}/board               GET   (?limit=N)
-//   /api/daily/{day}/runs/{fingerprint}  GET
+//   /api/daily/{day}/board               GET (HEAD)  (?limit=N)
+//   /api/daily/{day}/runs/{fingerprint}  GET (HEAD)
+// HEAD is taken wherever GET is, and answered the same without the body.
 #pragma once
 
 #include <optional>
@@ -14,12 +16,15 @@
 namespace orvalith::board {
 
 struct ApiRoute {
-  enum class Kind { Health, Ticket, Submit, Board, Replay, Unknown };
+  enum class Kind { Health, Ready, Ticket, Submit, Board, Replay, Unknown };
   Kind kind = Kind::Unknown;
-  std::string_view method;  // the one method the endpoint takes
+  std::string_view method;  // the one method the endpoint takes (and HEAD for GET)
   std::string_view day;     // as written in the path (not yet checked)
   std::string_view fingerprint;
 };
+
+// Whether the endpoint takes method.
+bool takesMethod(const ApiRoute& route, std::string_view method);
 
 // Whether the path is the API's: every path under /api/ is, known or not.
 bool isApiPath(std::string_view path);

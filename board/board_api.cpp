@@ -37,17 +37,21 @@ BoardApi::BoardApi(const ApiSettings& settings, const TicketSigner& tickets, con
       ticketsByAddress_(settings.limits.ticketsPerAddress),
       ticketsByPlayer_(settings.limits.ticketsPerPlayer),
       runsByAddress_(settings.limits.runsPerAddress),
-      runsByPlayer_(settings.limits.runsPerPlayer) {}
+      runsByPlayer_(settings.limits.runsPerPlayer),
+      cpuByAddress_(settings.limits.cpuPerAddress),
+      cpuByPlayer_(settings.limits.cpuPerPlayer) {}
 
 void BoardApi::handle(ApiRequest request, Reply reply) {
   const ApiRoute route = apiRouteOf(request.path);
   if (route.kind == ApiRoute::Kind::Unknown) return reply(refusalAnswer({404, "no such API"}));
-  if (request.method != route.method) {
+  if (!takesMethod(route, request.method)) {
     return reply(refusalAnswer({405, "this API takes " + std::string(route.method) + " only"}));
   }
   switch (route.kind) {
     case ApiRoute::Kind::Health:
       return reply(ApiAnswer{200, "{\"ok\":true}"});
+    case ApiRoute::Kind::Ready:
+      return ready(reply);
     case ApiRoute::Kind::Ticket:
       return ticket(request, reply);
     case ApiRoute::Kind::Submit: {
@@ -68,6 +72,60 @@ bool BoardApi::limited(RateLimiter& limiter, std::string_view key, const Reply& 
   if (limiter.take(key, clock_.nowMs(), retryAfter)) return false;
   reply(refusalAnswer({429, "too many requests; try again later"}, retryAfter));
   return true;
+}
+
+bool BoardApi::overBudget(RateLimiter& budget, const std::map<std::string, unsigned, std::less<>>& verifying,
+                          unsigned limit, std::string_view key, const Reply& reply) {
+  unsigned retryAfter = 0;
+  if (!budget.available(key, clock_.nowMs(), retryAfter)) {
+    reply(refusalAnswer({429, "too much verification asked for; try again later"}, retryAfter));
+    return true;
+  }
+  const auto found = verifying.find(key);
+  if (limit && found != verifying.end() && found->second >= limit) {
+    reply(refusalAnswer({429, "another run is being verified; try again when it is answered"}, BUSY_RETRY_SECONDS));
+    return true;
+  }
+  return false;
+}
+
+void BoardApi::verified(const std::string& address, const std::string& player, double cpuSeconds) {
+  const std::int64_t now = clock_.nowMs();
+  cpuByAddress_.charge(address, now, cpuSeconds);
+  cpuByPlayer_.charge(player, now, cpuSeconds);
+  for (const auto& [map, key] : {std::pair{&verifyingByAddress_, &address}, std::pair{&verifyingByPlayer_, &player}}) {
+    const auto found = map->find(*key);
+    if (found != map->end() && --found->second == 0) map->erase(found);
+  }
+}
+
+void BoardApi::ready(const Reply& reply) {
+  const std::int64_t now = clock_.nowMs();
+  const auto answer = [this] { return ApiAnswer{notReady_.empty() ? 200u : 503u, readyJson(notReady_)}; };
+  // A check a second is enough for any load balancer, and bounds the
+  // database work readiness asks for.
+  if (readyChecking_ && readyCheckedMs_ < 0) return reply(busy());
+  if (readyChecking_ || (readyCheckedMs_ >= 0 && now - readyCheckedMs_ < BOARD_FRESH_MS)) return reply(answer());
+  readyChecking_ = true;
+  const bool queued = workers_.tryPost([this, reply, answer](DatabaseHandle& db) {
+    std::string why;
+    try {
+      BoardStore(db.connection()).checkWrites(clock_.nowMs());
+    } catch (const SqlError& e) {
+      db.drop();
+      why = std::string("the database takes no writes: ") + e.what();
+    }
+    toNetwork_([this, why = std::move(why), reply, answer] {
+      readyChecking_ = false;
+      readyCheckedMs_ = clock_.nowMs();
+      notReady_ = why;
+      reply(answer());
+    });
+  });
+  if (!queued) {
+    readyChecking_ = false;
+    reply(busy());
+  }
 }
 
 void BoardApi::ticket(const ApiRequest& request, const Reply& reply) {
@@ -91,19 +149,34 @@ void BoardApi::submit(ApiRequest request, std::string_view day, const Reply& rep
     return reply(refusalAnswer(*refusal));
   }
   if (limited(runsByPlayer_, checked.player, reply)) return;
+  const ApiLimits& limits = settings_.limits;
+  if (overBudget(cpuByAddress_, verifyingByAddress_, limits.verifyingPerAddress, request.address, reply)) return;
+  if (overBudget(cpuByPlayer_, verifyingByPlayer_, limits.verifyingPerPlayer, checked.player, reply)) return;
+  ++verifyingByAddress_[request.address];
+  ++verifyingByPlayer_[checked.player];
+
+  // The CPU the job spent, read on the network thread once it has answered.
+  auto cpu = std::make_shared<std::atomic<double>>(0);
+  Reply done = [this, address = request.address, player = checked.player, cpu, reply](ApiAnswer answer) {
+    verified(address, player, cpu->load());
+    reply(std::move(answer));
+  };
+  std::shared_ptr<const std::atomic<bool>> abandoned = request.abandoned;
+  if (!abandoned) abandoned = std::make_shared<const std::atomic<bool>>(false);
   onWorker(
-      [this, checked = std::move(checked), body = std::move(request.body)](BoardStore& store) {
-        bool changed = false;
-        ApiAnswer answer = completeSubmission(checked, body, store, clock_.nowMs(), settings_.wallClockRatio, changed);
-        if (changed) {
+      [this, checked = std::move(checked), body = std::move(request.body), abandoned, cpu](BoardStore& store) {
+        CompletedSubmission completed =
+            completeSubmission(checked, body, store, clock_.nowMs(), settings_.wallClockRatio, *abandoned);
+        cpu->store(completed.cpuSeconds);
+        if (completed.boardChanged) {
           const std::int64_t readMs = clock_.nowMs();
           toNetwork_([this, day = checked.day, entries = cacheEntries(store, checked.day), readMs]() mutable {
             cache_.put(day, std::move(entries), readMs);
           });
         }
-        return answer;
+        return std::move(completed.answer);
       },
-      reply);
+      std::move(done));
 }
 
 void BoardApi::board(std::string_view day, std::string_view query, const Reply& reply) {
@@ -144,7 +217,8 @@ BoardCache::Entries BoardApi::cacheEntries(BoardStore& store, std::string_view d
   const std::vector<BoardEntry> entries = store.board(day, BOARD_MAX_LIMIT);
   BoardCache::Entries texts;
   texts.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) texts.push_back(entryJson(entries[i], static_cast<int>(i) + 1));
+  int rank = 0;
+  for (const BoardEntry& e : entries) texts.push_back(entryJson(e, e.removed.empty() ? ++rank : 0));
   return texts;
 }
 
@@ -153,7 +227,9 @@ void BoardApi::replay(std::string_view day, std::string_view fingerprint, const 
   if (!isFingerprint(fingerprint)) return reply(refusalAnswer({404, "no such run"}));
   onWorker(
       [day = std::string(day), fingerprint = std::string(fingerprint)](BoardStore& store) {
-        std::optional<std::string> bytes = store.replay(day, fingerprint);
+        std::string removed;
+        std::optional<std::string> bytes = store.replay(day, fingerprint, removed);
+        if (!removed.empty()) return refusalAnswer({410, "removed from the board: " + removed});
         if (!bytes) return refusalAnswer({404, "no such run on the day's board"});
         return ApiAnswer{200, std::move(*bytes), "application/octet-stream"};
       },

@@ -4,8 +4,11 @@
 // answer is handed back to the network thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,14 +35,25 @@ struct ApiRequest {
   std::string name;    // X-Orvalith-Name
   std::string player;  // X-Orvalith-Player
   std::vector<std::uint8_t> body;
+  // Set by the connection when its client leaves before the answer; null
+  // when nobody watches.
+  std::shared_ptr<const std::atomic<bool>> abandoned;
 };
 
-// The limits on requests per client address and per player id.
+// The limits on requests per client address and per player id. The CPU
+// budgets are in seconds of verification: a ten-minute run takes about two,
+// so a player may send three a minute, and an address (a household or an
+// office behind one router) six, a third of a core, whatever it sends.
 struct ApiLimits {
   RateLimit ticketsPerAddress{60, 60};
   RateLimit ticketsPerPlayer{6, 6};
   RateLimit runsPerAddress{30, 30};
   RateLimit runsPerPlayer{6, 6};
+  RateLimit cpuPerAddress{20, 30};
+  RateLimit cpuPerPlayer{6, 10};
+  // Verifications queued or running at once; 0: no limit.
+  unsigned verifyingPerAddress = 2;
+  unsigned verifyingPerPlayer = 1;
 };
 
 struct ApiSettings {
@@ -64,6 +78,7 @@ class BoardApi {
   void handle(ApiRequest request, Reply reply);
 
  private:
+  void ready(const Reply& reply);
   void ticket(const ApiRequest& request, const Reply& reply);
   void submit(ApiRequest request, std::string_view day, const Reply& reply);
   void board(std::string_view day, std::string_view query, const Reply& reply);
@@ -77,14 +92,27 @@ class BoardApi {
   // The day's board as the cache keeps it, read from the database.
   static BoardCache::Entries cacheEntries(BoardStore& store, std::string_view day);
   bool limited(RateLimiter& limiter, std::string_view key, const Reply& reply);
+  // Refuses when key has used its CPU budget or has limit verifications
+  // under way.
+  bool overBudget(RateLimiter& budget, const std::map<std::string, unsigned, std::less<>>& verifying,
+                  unsigned limit, std::string_view key, const Reply& reply);
+  // A verification of address and player has ended, having cost cpuSeconds.
+  void verified(const std::string& address, const std::string& player, double cpuSeconds);
 
   const ApiSettings settings_;
   const TicketSigner& tickets_;
   const UtcClock& clock_;
   Workers& workers_;
   Post toNetwork_;
-  RateLimiter ticketsByAddress_, ticketsByPlayer_, runsByAddress_, runsByPlayer_;
+  RateLimiter ticketsByAddress_, ticketsByPlayer_, runsByAddress_, runsByPlayer_, cpuByAddress_, cpuByPlayer_;
+  // Verifications queued or running, per address and per player.
+  std::map<std::string, unsigned, std::less<>> verifyingByAddress_, verifyingByPlayer_;
   BoardCache cache_;
+  // The last readiness check: when it ended, what it found, and whether one
+  // is under way.
+  std::int64_t readyCheckedMs_ = -1;
+  std::string notReady_;
+  bool readyChecking_ = false;
 };
 
 }  // namespace orvalith::board

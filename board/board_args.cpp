@@ -35,7 +35,7 @@ BoardArgs parseBoardArgs(const std::vector<std::string_view>& args) {
       continue;
     }
     if (flag("--no-rate-limits")) {
-      s.api.limits = ApiLimits{{0, 1}, {0, 1}, {0, 1}, {0, 1}};
+      s.api.limits = ApiLimits{{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, 0, 0};
       continue;
     }
     if (!hasValue) {
@@ -62,6 +62,8 @@ BoardArgs parseBoardArgs(const std::vector<std::string_view>& args) {
       ok = wholeNumber<std::size_t>(value, 1, 100000, s.queue);
     else if (flag("--max-connections"))
       ok = wholeNumber<std::size_t>(value, 1, 1000000, s.maxConnections);
+    else if (flag("--max-connections-per-address"))
+      ok = wholeNumber<std::size_t>(value, 1, 1000000, s.maxConnectionsPerAddress);
     else if (flag("--allow-origin"))
       s.allowedOrigins.emplace_back(value);
     else if (flag("--wall-clock-ratio")) {
@@ -98,13 +100,22 @@ its API on one origin.
   --workers N          verification and database threads (default: one per core)
   --queue N            requests waiting for a worker before 503 (default 16 per worker)
   --max-connections N  open connections at most (default 1000)
+  --max-connections-per-address N
+                       open connections at most from one client address
+                       (default 50); behind a load balancer, which is then
+                       every client's address, set it to --max-connections
   --allow-origin O     another origin whose pages may call the API (the
                        desktop program's); may be repeated
   --wall-clock-ratio R a run is taken no sooner after its ticket than R times
                        its game time (default 0.9). For tests on a fast
                        clock only: never lower it in production.
-  --no-rate-limits     no limits per address or player. For load tests only.
+  --no-rate-limits     no limits of requests or verification per address or
+                       player. For load tests only.
   --help               this text
+
+An operator's commands, on the database (no network needed):
+  orvalith-board remove-entry --db URL --day YYYY-MM-DD --fingerprint XXXX-XXXX --reason TEXT
+  orvalith-board block-player --db URL --player ID --reason TEXT
 )";
 }
 

@@ -17,6 +17,11 @@ std::string text(const Json& j) { return j.dump(-1, ' ', false, Json::error_hand
 
 std::string errorJson(std::string_view reason) { return text(Json{{"error", reason}}); }
 
+std::string readyJson(std::string_view why) {
+  if (why.empty()) return text(Json{{"ready", true}});
+  return text(Json{{"ready", false}, {"error", why}});
+}
+
 std::string ticketJson(std::string_view ticket, std::string_view day) {
   return text(Json{{"ticket", ticket}, {"day", day}});
 }
@@ -32,6 +37,9 @@ std::string forgeJson(const ForgeLevels& forge) {
 }
 
 std::string entryJson(const BoardEntry& entry, int rank) {
+  if (!entry.removed.empty()) {
+    return text(Json{{"removed", entry.removed}, {"name", entry.name}, {"fingerprint", entry.fingerprint}});
+  }
   Json forge = Json::parse(entry.forge, nullptr, false);
   if (!forge.is_object()) forge = Json::object();
   return text(Json{{"rank", rank},

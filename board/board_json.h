@@ -14,6 +14,9 @@ namespace orvalith::board {
 // {"error":"..."}
 std::string errorJson(std::string_view reason);
 
+// {"ready":true}, or {"ready":false,"error":"..."} when why is not empty.
+std::string readyJson(std::string_view why);
+
 // {"ticket":"...","day":"YYYY-MM-DD"}
 std::string ticketJson(std::string_view ticket, std::string_view day);
 
@@ -24,7 +27,8 @@ std::string submittedJson(int rank, std::int64_t score, std::string_view fingerp
 std::string forgeJson(const ForgeLevels& forge);
 
 // One entry of a board: {"rank","name","score","time","kills","level","won",
-// "hero","forge","fingerprint"}.
+// "hero","forge","fingerprint"}; one an operator removed, in the place it
+// had, is {"removed":"<reason>","name","fingerprint"} and takes no rank.
 std::string entryJson(const BoardEntry& entry, int rank);
 
 // {"day":"...","entries":[...]} from the first limit texts of entryJson.

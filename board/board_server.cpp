@@ -10,6 +10,7 @@
 #include "board/http/http_listener.h"
 #include "board/http/page_files.h"
 #include "board/secret_file.h"
+#include "board/server_log.h"
 #include "board/store/database_url.h"
 #include "board/store/migrations.h"
 
@@ -39,17 +40,25 @@ struct BoardServer::Parts {
   Parts(const ServerSettings& settings, const UtcClock& clock)
       : url(databaseOf(settings.database)),
         page(settings.dist),
-        tickets(loadOrCreateSecret(settings.secretFile)),
+        tickets(secretOf(settings.secretFile)),
         schema(migrateOnce(url, clock)),
         workers(workersOf(settings.workers),
                 settings.queue ? settings.queue : 16 * static_cast<std::size_t>(workersOf(settings.workers)),
                 [u = url] { return DatabaseHandle(u); }),
         api(settings.api, tickets, clock, workers, [this](std::function<void()> f) { net::post(io, std::move(f)); }),
-        http{api, page, clock, settings.allowedOrigins, {}, std::make_shared<std::size_t>(0)},
+        http{api, page, clock, settings.allowedOrigins, {}, std::make_shared<HttpContext::Open>()},
         listener(std::make_shared<HttpListener>(
             io, net::ip::tcp::endpoint(net::ip::make_address(settings.bind), settings.port), http,
-            settings.maxConnections)),
+            settings.maxConnections, settings.maxConnectionsPerAddress)),
         signals(io, SIGINT, SIGTERM) {}
+
+  static std::vector<std::uint8_t> secretOf(const std::string& path) {
+    Secret secret = loadOrCreateSecret(path);
+    if (secret.made) {
+      logProblem("no secret file " + path + ": made a new one (servers sharing a database must share it)");
+    }
+    return std::move(secret.bytes);
+  }
 
   static int migrateOnce(const DatabaseUrl& url, const UtcClock& clock) {
     const std::unique_ptr<SqlConnection> db = connect(url);

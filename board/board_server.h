@@ -22,6 +22,9 @@ struct ServerSettings {
   unsigned workers = 0;   // 0: one per core
   std::size_t queue = 0;  // jobs waiting for a worker; 0: 16 per worker
   std::size_t maxConnections = 1000;
+  // Behind a load balancer every client has its address: give it
+  // maxConnections there (and per-address limits at the balancer).
+  std::size_t maxConnectionsPerAddress = 50;
   std::vector<std::string> allowedOrigins;
   ApiSettings api;
 };

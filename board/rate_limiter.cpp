@@ -16,8 +16,7 @@ void RateLimiter::sweep(std::int64_t nowMs) {
   sweptMs_ = nowMs;
 }
 
-bool RateLimiter::take(std::string_view key, std::int64_t nowMs, unsigned& retryAfter) {
-  if (limit_.perMinute <= 0) return true;
+RateLimiter::Bucket& RateLimiter::bucketAt(std::string_view key, std::int64_t nowMs) {
   if (nowMs - sweptMs_ >= 60000) sweep(nowMs);
   auto found = buckets_.find(std::string(key));
   if (found == buckets_.end()) {
@@ -27,12 +26,31 @@ bool RateLimiter::take(std::string_view key, std::int64_t nowMs, unsigned& retry
   Bucket& b = found->second;
   b.tokens = tokensAt(b, nowMs);
   b.atMs = std::max(b.atMs, nowMs);
+  return b;
+}
+
+bool RateLimiter::take(std::string_view key, std::int64_t nowMs, unsigned& retryAfter) {
+  if (limit_.perMinute <= 0) return true;
+  Bucket& b = bucketAt(key, nowMs);
   if (b.tokens >= 1) {
     b.tokens -= 1;
     return true;
   }
   retryAfter = static_cast<unsigned>(std::ceil((1 - b.tokens) * 60 / limit_.perMinute));
   return false;
+}
+
+bool RateLimiter::available(std::string_view key, std::int64_t nowMs, unsigned& retryAfter) {
+  if (limit_.perMinute <= 0) return true;
+  const Bucket& b = bucketAt(key, nowMs);
+  if (b.tokens > 0) return true;
+  retryAfter = static_cast<unsigned>(std::max(1.0, std::ceil(-b.tokens * 60 / limit_.perMinute)));
+  return false;
+}
+
+void RateLimiter::charge(std::string_view key, std::int64_t nowMs, double cost) {
+  if (limit_.perMinute <= 0) return;
+  bucketAt(key, nowMs).tokens -= cost;
 }
 
 }  // namespace orvalith::board

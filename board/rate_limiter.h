@@ -28,6 +28,13 @@ class RateLimiter {
   // whole seconds until the next token in retryAfter.
   bool take(std::string_view key, std::int64_t nowMs, unsigned& retryAfter);
 
+  // For a budget charged after the work it pays for (CPU time): whether key
+  // has anything left at nowMs, with the whole seconds until it has in
+  // retryAfter when not.
+  bool available(std::string_view key, std::int64_t nowMs, unsigned& retryAfter);
+  // Takes cost tokens from key's bucket, into debt when it holds fewer.
+  void charge(std::string_view key, std::int64_t nowMs, double cost);
+
   std::size_t keys() const { return buckets_.size(); }
 
  private:
@@ -37,6 +44,8 @@ class RateLimiter {
   };
   double tokensAt(const Bucket& b, std::int64_t nowMs) const;
   void sweep(std::int64_t nowMs);
+  // key's bucket brought up to nowMs.
+  Bucket& bucketAt(std::string_view key, std::int64_t nowMs);
 
   RateLimit limit_;
   std::size_t maxKeys_;

@@ -4,6 +4,7 @@
 
 #include "replay/replay_format.h"
 #include "replay/replay_player.h"
+#include "replay/run_identity.h"
 #include "sim/daily.h"
 #include "sim/digest.h"
 
@@ -22,7 +23,7 @@ std::string notDaily(const ReplayStart& start, std::string_view day) {
 }  // namespace
 
 std::optional<Refusal> verifyDailyRun(std::span<const std::uint8_t> bytes, std::string_view day, double maxGameSeconds,
-                                      VerifiedRun& out) {
+                                      const std::atomic<bool>& abandoned, VerifiedRun& out) {
   Replay replay;
   std::string error;
   if (!decodeReplay(bytes, replay, error)) return Refusal{400, "not a valid replay: " + error};
@@ -35,9 +36,14 @@ std::optional<Refusal> verifyDailyRun(std::span<const std::uint8_t> bytes, std::
   }
 
   ReplayPlayer player(replay);
+  RunIdentity identity(replay.start);
+  player.identifyWith(identity);
   const Run& run = player.run();
   while (!player.done()) {
     player.playFrame();
+    if (player.framesPlayed() % 256 == 0 && abandoned.load(std::memory_order_relaxed)) {
+      return Refusal{503, "the run's sender left before it was verified"};
+    }
     if (run.t > maxGameSeconds) {
       return Refusal{422, "the run was sent sooner after its ticket than it can be played"};
     }
@@ -54,6 +60,7 @@ std::optional<Refusal> verifyDailyRun(std::span<const std::uint8_t> bytes, std::
   out.hero = replay.start.hero;
   out.forge = replay.start.forge;
   out.digest = reached;
+  out.identity = identity.hex();
   out.score = dailyScore(run.t, run.kills, run.won);
   return std::nullopt;
 }

@@ -3,6 +3,7 @@
 // the board ranks comes from the replayed run, never from the client.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -23,6 +24,7 @@ struct VerifiedRun {
   std::string hero;  // a HEROES id
   ForgeLevels forge{};
   std::uint64_t digest = 0;
+  std::string identity;  // what was played (replay/run_identity.h)
   double score = 0;  // the daily score of the run
 };
 
@@ -33,9 +35,10 @@ struct VerifiedRun {
 // for everyone), plays it to its end as the game can (ReplayPlayer::fault)
 // and checks that the run ended there with the digest the replay recorded.
 // A run whose clock passes maxGameSeconds is refused as soon as it does, so
-// the work spent on a file is bounded by that too. Returns the refusal when
+// the work spent on a file is bounded by that too; so is one whose sender
+// has left (abandoned set, looked at every 256 frames). Returns the refusal when
 // any of that fails; out is set otherwise.
 std::optional<Refusal> verifyDailyRun(std::span<const std::uint8_t> bytes, std::string_view day, double maxGameSeconds,
-                                      VerifiedRun& out);
+                                      const std::atomic<bool>& abandoned, VerifiedRun& out);
 
 }  // namespace orvalith::board

@@ -9,10 +9,18 @@
 
 namespace orvalith::board {
 
-// The file's bytes (at least 32). When the file does not exist, 32 random
-// bytes are written to it first as 64 hexadecimal digits, readable by its
-// owner only (mode 0600). Throws std::runtime_error, naming the file, when
-// it cannot be read or made, or holds fewer than 32 bytes.
-std::vector<std::uint8_t> loadOrCreateSecret(const std::string& path);
+struct Secret {
+  std::vector<std::uint8_t> bytes;  // at least 32
+  bool made = false;                // the file was missing and made now
+};
+
+// The file's bytes. When the file does not exist, 32 random bytes are
+// written, as 64 hexadecimal digits, to a file of its own (mode 0600) that
+// then takes the name whole, so a server starting beside another never reads
+// half a secret. Throws std::runtime_error, naming the file, when it cannot
+// be read or made, is not a regular file (a FIFO would hang the start), may
+// be read or written by users other than its owner (with the command that
+// fixes it), or holds fewer than 32 bytes.
+Secret loadOrCreateSecret(const std::string& path);
 
 }  // namespace orvalith::board

@@ -5,7 +5,10 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <array>
 #include <stdexcept>
+
+#include "base/hex_text.h"
 
 namespace orvalith::board {
 
@@ -18,6 +21,15 @@ Mac hmacSha256(std::span<const std::uint8_t> key, std::string_view message) {
     throw std::runtime_error("HMAC-SHA256 failed");
   }
   return mac;
+}
+
+std::string sha256Hex(std::span<const std::uint8_t> bytes) {
+  std::array<std::uint8_t, EVP_MAX_MD_SIZE> md{};
+  unsigned int length = 0;
+  if (!EVP_Digest(bytes.data(), bytes.size(), md.data(), &length, EVP_sha256(), nullptr) || length != 32) {
+    throw std::runtime_error("SHA-256 failed");
+  }
+  return hexOf(std::span<const std::uint8_t>(md.data(), length));
 }
 
 void randomBytes(std::span<std::uint8_t> out) {

@@ -1,10 +1,13 @@
 #include "board/submission.h"
 
+#include <time.h>
+
 #include <limits>
 
 #include "board/board_json.h"
 #include "board/player_fields.h"
 #include "board/run_verifier.h"
+#include "board/signing.h"
 #include "sim/daily.h"
 #include "sim/digest.h"
 
@@ -45,18 +48,73 @@ std::optional<Refusal> checkSubmission(std::string_view day, const SubmissionHea
   return std::nullopt;
 }
 
-ApiAnswer completeSubmission(const CheckedSubmission& submission, std::span<const std::uint8_t> replay,
-                             BoardStore& store, std::int64_t nowMs, double wallClockRatio, bool& boardChanged) {
-  boardChanged = false;
-  // Checked before the replay is played, and again when the run is kept.
-  if (store.ticketUsed(submission.ticket.id)) return refusalAnswer({409, "the ticket was already used"});
+namespace {
+
+constexpr const char* RUN_TAKEN = "this run was already sent by another player";
+
+double threadCpuSeconds() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+CompletedSubmission completeSubmission(const CheckedSubmission& submission, std::span<const std::uint8_t> replay,
+                                       BoardStore& store, std::int64_t nowMs, double wallClockRatio,
+                                       const std::atomic<bool>& abandoned) {
+  CompletedSubmission done;
+  const ApiAnswer left = refusalAnswer({503, "the run's sender left before it was verified"});
+  if (abandoned.load()) {
+    done.answer = left;
+    return done;
+  }
+  if (const std::string why = store.barred(submission.day, submission.player); !why.empty()) {
+    done.answer = refusalAnswer({403, why});
+    return done;
+  }
+  const std::string sha = sha256Hex(replay);
+  if (const std::optional<std::string> sender = store.fileSender(submission.day, sha);
+      sender && *sender != submission.player) {
+    done.answer = refusalAnswer({409, RUN_TAKEN});
+    return done;
+  }
+  const Ticket& ticket = submission.ticket;
+  const TicketClaim claim = store.claimTicket(ticket.id, ticket.issuedMs + TICKET_LIFETIME_MS, sha, nowMs,
+                                              CLAIM_STALE_MS);
+  switch (claim.kind) {
+    case TicketClaim::Kind::Answered:
+      done.answer = ApiAnswer{claim.status, claim.body};
+      return done;
+    case TicketClaim::Kind::InUse:
+      done.answer = refusalAnswer({503, "the run of this ticket is still being verified"}, 2);
+      return done;
+    case TicketClaim::Kind::OtherFile:
+      done.answer = refusalAnswer({409, "the ticket was already used"});
+      return done;
+    case TicketClaim::Kind::Claimed:
+      break;
+  }
 
   // The most game time the wall clock allows since the ticket was taken.
-  const double sinceTicket = static_cast<double>(nowMs - submission.ticket.issuedMs) / 1000;
+  const double sinceTicket = static_cast<double>(nowMs - ticket.issuedMs) / 1000;
   const double maxGameSeconds =
       wallClockRatio > 0 ? sinceTicket / wallClockRatio : std::numeric_limits<double>::infinity();
   VerifiedRun run;
-  if (auto refusal = verifyDailyRun(replay, submission.day, maxGameSeconds, run)) return refusalAnswer(*refusal);
+  const double cpuBefore = threadCpuSeconds();
+  const std::optional<Refusal> refusal = verifyDailyRun(replay, submission.day, maxGameSeconds, abandoned, run);
+  done.cpuSeconds = threadCpuSeconds() - cpuBefore;
+  if (abandoned.load()) {
+    // The ticket stays this file's, and its sender may send it again at once.
+    store.releaseClaim(ticket.id);
+    done.answer = left;
+    return done;
+  }
+  if (refusal) {
+    done.answer = refusalAnswer(*refusal);
+    store.answerTicket(ticket.id, done.answer.status, done.answer.body);
+    return done;
+  }
 
   NewEntry entry;
   entry.day = submission.day;
@@ -69,28 +127,32 @@ ApiAnswer completeSubmission(const CheckedSubmission& submission, std::span<cons
                            run.won,
                            run.hero,
                            forgeJson(run.forge),
-                           runFingerprint(run.digest)};
+                           runFingerprint(run.digest),
+                           {}};
   entry.digest = digestHex(run.digest);
+  entry.identity = run.identity;
+  entry.replaySha = sha;
   entry.submittedMs = nowMs;
   entry.replay = replay;
-  entry.ticketId = submission.ticket.id;
-  entry.ticketExpiresMs = submission.ticket.issuedMs + TICKET_LIFETIME_MS;
+  entry.ticketId = ticket.id;
+  entry.ticketExpiresMs = ticket.issuedMs + TICKET_LIFETIME_MS;
 
-  const SubmitOutcome outcome = store.submit(entry);
+  const auto answerOf = [&](const SubmitOutcome& outcome) -> ApiAnswer {
+    if (outcome.result == SubmitResult::RunTaken) return refusalAnswer({409, RUN_TAKEN});
+    if (outcome.result == SubmitResult::TicketUsed) return refusalAnswer({409, "the ticket was already used"});
+    return ApiAnswer{201, submittedJson(outcome.rank, entry.shown.score, entry.shown.fingerprint,
+                                        outcome.result == SubmitResult::Best)};
+  };
+  const SubmitOutcome outcome = store.submit(entry, [&](const SubmitOutcome& o) {
+    ApiAnswer a = answerOf(o);
+    return std::pair<unsigned, std::string>(a.status, std::move(a.body));
+  });
   // About one submission in 256 (by its random ticket id) also forgets the
   // used tickets that no server, whatever its clock's skew, still takes.
-  if (submission.ticket.id.starts_with("00")) store.forgetExpiredTickets(nowMs - TICKET_CLOCK_SKEW_MS);
-  switch (outcome.result) {
-    case SubmitResult::TicketUsed:
-      return refusalAnswer({409, "the ticket was already used"});
-    case SubmitResult::RunTaken:
-      return refusalAnswer({409, "this run is already on the board"});
-    case SubmitResult::Best:
-    case SubmitResult::NotBest:
-      break;
-  }
-  boardChanged = outcome.result == SubmitResult::Best;
-  return ApiAnswer{201, submittedJson(outcome.rank, entry.shown.score, entry.shown.fingerprint, boardChanged)};
+  if (ticket.id.starts_with("00")) store.forgetExpiredTickets(nowMs - TICKET_CLOCK_SKEW_MS);
+  done.answer = answerOf(outcome);
+  done.boardChanged = outcome.result == SubmitResult::Best;
+  return done;
 }
 
 }  // namespace orvalith::board

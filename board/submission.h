@@ -1,9 +1,12 @@
 // A submitted daily run, from its request to its answer, in two stages: the
 // checks that need neither the database nor the replay's play, made on the
 // network thread before the submission is queued, and then, on a worker,
-// the replay played, the wall-clock guard, and the run kept.
+// the cheap checks in the database (a blocked player, a file another player
+// sent first, the ticket), and only then the replay played, the wall-clock
+// guard, and the run kept.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -43,13 +46,29 @@ struct CheckedSubmission {
 std::optional<Refusal> checkSubmission(std::string_view day, const SubmissionHeaders& headers, std::size_t bodySize,
                                        const TicketSigner& tickets, std::int64_t nowMs, CheckedSubmission& out);
 
-// The second stage, on a worker: an unused ticket; the replay verified as
-// the day's daily run; sent no sooner after its ticket than wallClockRatio
-// times the run's game time (a run played in slow motion is refused, as soon
-// as its replay has played past what the wall clock allows); then kept.
-// boardChanged tells whether the day's board now differs. Throws SqlError
-// when the database fails.
-ApiAnswer completeSubmission(const CheckedSubmission& submission, std::span<const std::uint8_t> replay,
-                             BoardStore& store, std::int64_t nowMs, double wallClockRatio, bool& boardChanged);
+// How long a ticket's verification may stay unanswered before the same file
+// may take it over (its server died while verifying).
+inline constexpr std::int64_t CLAIM_STALE_MS = 60000;
+
+// What the second stage did.
+struct CompletedSubmission {
+  ApiAnswer answer;
+  bool boardChanged = false;  // the day's board now differs
+  double cpuSeconds = 0;      // spent playing the replay
+};
+
+// The second stage, on a worker. Before anything is played: the player is
+// not blocked and their entry of the day not removed; the file was not
+// accepted from another player before; the ticket is used now, by this file
+// (a ticket used before by the same file gets the answer it got then). Then
+// the replay is verified as the day's daily run, sent no sooner after its
+// ticket than wallClockRatio times the run's game time (a run played in slow
+// motion is refused as soon as its replay has played past what the wall
+// clock allows), and kept unless its run is another player's. The answer is
+// kept on the ticket. Nothing is done once abandoned is set (its sender
+// left). Throws SqlError when the database fails.
+CompletedSubmission completeSubmission(const CheckedSubmission& submission, std::span<const std::uint8_t> replay,
+                                       BoardStore& store, std::int64_t nowMs, double wallClockRatio,
+                                       const std::atomic<bool>& abandoned);
 
 }  // namespace orvalith::board

@@ -60,6 +60,7 @@ const char* ReplayPlayer::eventFault(const ReplayEvent& e) const {
 const char* ReplayPlayer::apply(const ReplayEvent& e) {
   if (const char* why = eventFault(e)) return why;
   if (echo_) echo_->event(e);
+  if (identity_ && !run_.over) identity_->event(e);
   // Each does what the app controller does for the same request.
   switch (e.kind) {
     case ReplayEventKind::Choose:
@@ -85,7 +86,12 @@ const char* ReplayPlayer::apply(const ReplayEvent& e) {
       settings_.numbers = e.numbers;
       break;
   }
+  noteEnd();
   return nullptr;
+}
+
+void ReplayPlayer::noteEnd() {
+  if (identity_ && run_.over) identity_->ended(run_);
 }
 
 const char* ReplayPlayer::frameFault(const ReplayFrame& f) {
@@ -129,7 +135,9 @@ ShakeOffset ReplayPlayer::playFrame() {
     }
     last_ = item.frame;
     if (echo_) echo_->frame(last_);
+    if (identity_ && !run_.over) identity_->frame(last_);
     if (last_.stepped) run_.update(last_.dt, last_.mx, last_.my);
+    noteEnd();
     shake = advanceView(run_, last_.screenW, last_.screenH, last_.zoom);
     break;
   }

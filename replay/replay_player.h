@@ -27,6 +27,7 @@
 #include "replay/replay_format.h"
 #include "replay/replay_recorder.h"
 #include "replay/replay_stream.h"
+#include "replay/run_identity.h"
 #include "sim/run.h"
 #include "sim/view.h"
 
@@ -54,6 +55,8 @@ class ReplayPlayer {
   // Hands every frame and event played from now on to recorder as well, so
   // that the run can go on recording as one run.
   void echoTo(ReplayRecorder& recorder) { echo_ = &recorder; }
+  // Feeds identity with what is played until the run ends (run_identity.h).
+  void identifyWith(RunIdentity& identity) { identity_ = &identity; }
   // Every frame has been played (the run is where it was when its rewards
   // were banked, and its digest should equal the replay's), or the replay
   // stopped at a fault.
@@ -80,6 +83,8 @@ class ReplayPlayer {
   void stop(const char* why);
   // Applies the events after the last frame and marks the replay done.
   void finishEvents();
+  // Hands the run's end to the identity once the run is over.
+  void noteEnd();
 
   const Replay& replay_;
   Settings ownSettings_;
@@ -87,6 +92,7 @@ class ReplayPlayer {
   Settings& settings_;         // the run reads these live
   Run& run_;
   ReplayRecorder* echo_ = nullptr;
+  RunIdentity* identity_ = nullptr;
   ReplayStreamReader reader_;
   ReplayFrame last_;
   std::uint64_t framesPlayed_ = 0;

@@ -1,6 +1,7 @@
 #include "board/http/http_listener.h"
 
 #include <chrono>
+#include <string>
 
 namespace orvalith::board {
 
@@ -8,8 +9,13 @@ namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
 HttpListener::HttpListener(net::io_context& io, const tcp::endpoint& at, HttpContext& context,
-                           std::size_t maxConnections)
-    : io_(io), acceptor_(io), pause_(io), context_(context), maxConnections_(maxConnections) {
+                           std::size_t maxConnections, std::size_t maxPerAddress)
+    : io_(io),
+      acceptor_(io),
+      pause_(io),
+      context_(context),
+      maxConnections_(maxConnections),
+      maxPerAddress_(maxPerAddress) {
   acceptor_.open(at.protocol());
   acceptor_.set_option(net::socket_base::reuse_address(true));
   acceptor_.bind(at);
@@ -38,7 +44,17 @@ void HttpListener::onAccept(boost::system::error_code ec, tcp::socket socket) {
     });
     return;
   }
-  if (*context_.open < maxConnections_) startSession(std::move(socket), context_);
+  boost::system::error_code remoteEc;
+  const tcp::endpoint remote = socket.remote_endpoint(remoteEc);
+  if (!remoteEc) {
+    std::string address = remote.address().to_string();
+    const HttpContext::Open& open = *context_.open;
+    const auto mine = open.byAddress.find(address);
+    const std::size_t held = mine == open.byAddress.end() ? 0 : mine->second;
+    if (open.total < maxConnections_ && held < maxPerAddress_) {
+      startSession(std::move(socket), std::move(address), context_);
+    }
+  }
   accept();
 }
 

@@ -1,6 +1,7 @@
 #include "board/http/http_session.h"
 
 #include <algorithm>
+#include <atomic>
 #include <boost/asio/error.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -48,14 +49,16 @@ void splitTarget(std::string_view target, std::string_view& path, std::string_vi
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(tcp::socket&& socket, HttpContext& context)
-      : stream_(std::move(socket)), context_(context), open_(context.open) {
-    ++*open_;
-    beast::error_code ec;
-    const tcp::endpoint remote = stream_.socket().remote_endpoint(ec);
-    if (!ec) address_ = remote.address().to_string();
+  HttpSession(tcp::socket&& socket, std::string address, HttpContext& context)
+      : stream_(std::move(socket)), context_(context), open_(context.open), address_(std::move(address)) {
+    ++open_->total;
+    ++open_->byAddress[address_];
   }
-  ~HttpSession() { --*open_; }
+  ~HttpSession() {
+    --open_->total;
+    const auto found = open_->byAddress.find(address_);
+    if (--found->second == 0) open_->byAddress.erase(found);
+  }
 
   void readRequest() {
     method_.clear();
@@ -64,12 +67,58 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     parser_->header_limit(static_cast<std::uint32_t>(context_.limits.headerBytes));
     parser_->body_limit(context_.limits.bodyBytes);
     stream_.expires_after(context_.limits.requestTime);
-    http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpSession::onRead, shared_from_this()));
+    http::async_read_header(stream_, buffer_, *parser_,
+                            beast::bind_front_handler(&HttpSession::onHeader, shared_from_this()));
   }
 
  private:
   using Request = http::request<http::vector_body<std::uint8_t>>;
   using Response = http::response<http::span_body<const char>>;
+
+  // Why the request's framing is refused, or null: Beast reads the message,
+  // these are the rules of HTTP/1.1 it leaves to the server.
+  const char* badFraming() const {
+    const auto& req = parser_->get();
+    if (req.version() >= 11 && req.find(http::field::host) == req.end()) {
+      return "an HTTP/1.1 request needs a Host header";
+    }
+    if (const auto te = req.find(http::field::transfer_encoding); te != req.end()) {
+      std::string_view value = te->value();
+      while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+      if (!beast::iequals(value, "chunked")) return "the only Transfer-Encoding taken is chunked";
+    }
+    return nullptr;
+  }
+
+  void onHeader(beast::error_code ec, std::size_t) {
+    if (ec) return onRead(ec, 0);
+    if (const char* why = badFraming()) {
+      arrived_ = std::chrono::steady_clock::now();
+      keepAlive_ = false;
+      drainAfter_ = true;
+      version_ = parser_->get().version();
+      method_ = std::string(parser_->get().method_string());
+      std::string_view query;
+      std::string_view path;
+      splitTarget(parser_->get().target(), path, query);
+      path_ = std::string(path);
+      return sendJson(400, errorJson(why));
+    }
+    http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpSession::onRead, shared_from_this()));
+  }
+
+  // Waits, while an answer is awaited, for the client to close: readable
+  // with nothing to read. Bytes sent meanwhile (the next request) are left
+  // for the next read.
+  void watchClient() {
+    stream_.socket().async_wait(tcp::socket::wait_read, [self = shared_from_this(),
+                                                         abandoned = abandoned_](beast::error_code ec) {
+      if (ec || abandoned != self->abandoned_) return;
+      beast::error_code availableEc;
+      if (self->stream_.socket().available(availableEc) == 0 || availableEc) abandoned->store(true);
+    });
+  }
 
   void onRead(beast::error_code ec, std::size_t) {
     arrived_ = std::chrono::steady_clock::now();
@@ -120,8 +169,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       api.name = std::string(request["X-Orvalith-Name"]);
       api.player = std::string(request["X-Orvalith-Player"]);
       api.body = std::move(request.body());
+      abandoned_ = std::make_shared<std::atomic<bool>>(false);
+      api.abandoned = abandoned_;
       context_.api.handle(std::move(api),
                           [self = shared_from_this()](ApiAnswer answer) { self->sendApi(std::move(answer)); });
+      // An answer given at once (its response under way) leaves nothing to
+      // watch for.
+      if (!response_) watchClient();
       return;
     }
     if (request.method() != http::verb::get && !head_) {
@@ -155,6 +209,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   }
 
   void sendApi(ApiAnswer answer) {
+    abandoned_.reset();  // the watch, still waiting, now finds nothing to mark
     body_ = std::move(answer.body);
     Response& res = startResponse(answer.status, answer.contentType);
     res.set(http::field::cache_control, "no-store");
@@ -225,8 +280,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   beast::tcp_stream stream_;
   HttpContext& context_;
-  std::shared_ptr<std::size_t> open_;
+  std::shared_ptr<HttpContext::Open> open_;
   std::string address_;
+  // The API request awaiting its answer, marked when the client leaves.
+  std::shared_ptr<std::atomic<bool>> abandoned_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::vector_body<std::uint8_t>>> parser_;
   std::optional<Response> response_;
@@ -242,8 +299,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
 }  // namespace
 
-void startSession(tcp::socket socket, HttpContext& context) {
-  std::make_shared<HttpSession>(std::move(socket), context)->readRequest();
+void startSession(tcp::socket socket, std::string address, HttpContext& context) {
+  std::make_shared<HttpSession>(std::move(socket), std::move(address), context)->readRequest();
 }
 
 }  // namespace orvalith::board

@@ -1,13 +1,18 @@
 // One client connection, on Boost.Beast over Boost.Asio: reads a request
-// (bounded headers, a bounded body, a bounded time), hands /api/ requests to
-// the board's API and answers everything else with the page's files, then
-// waits for the next request on the same connection. No thread of its own:
+// (bounded headers, a bounded body, a bounded time; an HTTP/1.1 request
+// without Host, or with a Transfer-Encoding other than chunked, gets 400 and
+// the connection closed), hands /api/ requests to the board's API and
+// answers everything else with the page's files, then waits for the next
+// request on the same connection. While an API answer is awaited the
+// connection watches its client: one that leaves marks the request
+// abandoned, so its work is dropped. No thread of its own:
 // every connection lives on the server's one network thread.
 #pragma once
 
 #include <boost/asio/ip/tcp.hpp>
 #include <chrono>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,12 +40,17 @@ struct HttpContext {
   // as the desktop program's.
   std::vector<std::string> allowedOrigins;
   HttpLimits limits;
-  // Open connections, held by each of them (so it outlives the context).
-  std::shared_ptr<std::size_t> open = std::make_shared<std::size_t>(0);
+  // Open connections, in all and per client address, held by each of them
+  // (so they outlive the context).
+  struct Open {
+    std::size_t total = 0;
+    std::map<std::string, std::size_t, std::less<>> byAddress;
+  };
+  std::shared_ptr<Open> open = std::make_shared<Open>();
 };
 
-// Serves the connection until the client leaves, a limit is passed or the
-// server stops.
-void startSession(boost::asio::ip::tcp::socket socket, HttpContext& context);
+// Serves the connection from address until the client leaves, a limit is
+// passed or the server stops.
+void startSession(boost::asio::ip::tcp::socket socket, std::string address, HttpContext& context);
 
 }  // namespace orvalith::board

@@ -15,8 +15,8 @@ struct Migration {
   std::vector<const char*> statements;
 };
 
-const std::array<Migration, 1>& migrations() {
-  static const std::array<Migration, 1> list{{
+const std::array<Migration, 2>& migrations() {
+  static const std::array<Migration, 2> list{{
       {1,
        {
            // One entry per player and day: their best run, ranked by score,
@@ -40,6 +40,31 @@ const std::array<Migration, 1>& migrations() {
            // expired anyway.
            "CREATE TABLE used_tickets (id TEXT PRIMARY KEY, expires_ms BIGINT NOT NULL)",
            "CREATE INDEX used_tickets_expiry ON used_tickets (expires_ms)",
+       }},
+      {2,
+       {
+           // Every run ever accepted for a day, with the player who sent it
+           // first: a run replaced on the board by its owner's better one
+           // stays theirs. identity is what was played (replay/run_identity.h),
+           // replay_sha the SHA-256 of the file as sent, so that a file sent
+           // again is known before it is played.
+           "CREATE TABLE accepted_runs ("
+           " day TEXT NOT NULL, identity TEXT NOT NULL, player TEXT NOT NULL, replay_sha TEXT NOT NULL,"
+           " accepted_ms BIGINT NOT NULL, PRIMARY KEY (day, identity))",
+           "CREATE INDEX accepted_runs_file ON accepted_runs (day, replay_sha)",
+           // A ticket is used as its verification starts: replay_sha is the
+           // file it paid for and claimed_ms when; the answer given is kept
+           // (answer_status 0 while the verification runs), so that the same
+           // ticket with the same file is answered the same again.
+           "ALTER TABLE used_tickets ADD COLUMN replay_sha TEXT NOT NULL DEFAULT ''",
+           "ALTER TABLE used_tickets ADD COLUMN claimed_ms BIGINT NOT NULL DEFAULT 0",
+           "ALTER TABLE used_tickets ADD COLUMN answer_status INTEGER NOT NULL DEFAULT 0",
+           "ALTER TABLE used_tickets ADD COLUMN answer_body TEXT NOT NULL DEFAULT ''",
+           // An entry an operator removed keeps its place with the reason.
+           "ALTER TABLE entries ADD COLUMN removed TEXT",
+           "CREATE TABLE blocked_players (player TEXT PRIMARY KEY, reason TEXT NOT NULL, blocked_ms BIGINT NOT NULL)",
+           // One row, written by every readiness check.
+           "CREATE TABLE board_ready (id INTEGER PRIMARY KEY, checked_ms BIGINT NOT NULL)",
        }},
   }};
   return list;

@@ -35,6 +35,15 @@ class ApiHarness {
     return *answer;
   }
 
+  // Hands a request over and returns at once; the answer lands in out
+  // while runPostedUntil() runs what the workers post back.
+  void start(ApiRequest request, std::optional<ApiAnswer>& out) {
+    api_.handle(std::move(request), [&out](ApiAnswer a) { out = std::move(a); });
+  }
+  void runPostedUntil(const std::optional<ApiAnswer>& answer) {
+    while (!answer) runPosted();
+  }
+
   const TicketSigner& signer() const { return signer_; }
   Workers& workers() { return workers_; }
 

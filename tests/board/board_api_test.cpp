@@ -220,7 +220,7 @@ TEST_P(BoardApiTest, EachRuleRefusesWithItsReason) {
        [&](ApiRequest& r) { r.ticket = api_->signer().issue(NOON - 13 * HOUR_MS); }},
       {"sent sooner than it can be played", 422, "sooner",
        [&](ApiRequest& r) { r.ticket = api_->signer().issue(NOON + HOUR_MS - 17000); }},
-      {"another player's run", 409, "already on the board", [&](ApiRequest& r) { r.body = taken.bytes; }},
+      {"another player's run", 409, "already sent by another player", [&](ApiRequest& r) { r.body = taken.bytes; }},
       {"no name", 400, "name is empty", [](ApiRequest& r) { r.name = "  "; }},
       {"a name too long", 400, "longer than 16", [](ApiRequest& r) { r.name = "abcdefghijklmnopq"; }},
       {"a name with markup", 400, "only letters", [](ApiRequest& r) { r.name = "<script>"; }},
@@ -375,6 +375,135 @@ TEST_P(BoardApiTest, AFullQueueAnswers503WithRetryAfter) {
   while (!api_->workers().tryPost([&](DatabaseHandle&) { drained.set_value(); })) std::this_thread::yield();
   drained.get_future().wait();
   EXPECT_EQ(get(std::string("/api/daily/") + DAY + "/board").status, 200u);
+}
+
+TEST_P(BoardApiTest, RunsStayTheirFirstPlayersAfterTheyAreReplacedAndWhateverIsAddedToTheirFiles) {
+  const auto first = testing::dailyRun(DAY, 10, 1);
+  const auto better = testing::dailyRun(DAY, 20, 1);
+  ASSERT_EQ(api_->call(submission(first.bytes, 1)).status, 201u);
+  ASSERT_EQ(Json::parse(api_->call(submission(better.bytes, 1)).body)["best"], true);
+
+  // Player 1's first run, no longer on the board, sent by player 2: known by
+  // its file before it is played, so the ticket is not used up.
+  ApiRequest copied = submission(first.bytes, 2);
+  ApiAnswer a = api_->call(copied);
+  EXPECT_EQ(a.status, 409u);
+  EXPECT_NE(a.body.find("already sent by another player"), std::string::npos) << a.body;
+  copied.body = testing::dailyRun(DAY, 15, 2).bytes;
+  EXPECT_EQ(api_->call(copied).status, 201u) << "the same ticket then takes player 2's own run";
+
+  // Player 1's current run with a pause slipped in: another file and
+  // digest, the same play. Verified to be known, so its ticket is used.
+  ApiRequest paused = submission(testing::recordedAgain(better.bytes, 0, 300), 3);
+  a = api_->call(paused);
+  EXPECT_EQ(a.status, 409u);
+  EXPECT_NE(a.body.find("already sent by another player"), std::string::npos) << a.body;
+  paused.body = testing::dailyRun(DAY, 15, 3).bytes;
+  a = api_->call(paused);
+  EXPECT_EQ(a.status, 409u);
+  EXPECT_NE(a.body.find("the ticket was already used"), std::string::npos) << a.body;
+
+  const Json entries = board()["entries"];
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0]["fingerprint"], runFingerprint(better.digest));
+  EXPECT_EQ(entries[1]["name"], "Player 2");
+}
+
+TEST_P(BoardApiTest, ATicketPaysForOneFileAndASubmissionSentAgainGetsItsFirstAnswer) {
+  const ApiRequest sent = submission(testing::dailyRun(DAY, 12, 1).bytes, 1);
+  const ApiAnswer first = api_->call(sent);
+  ASSERT_EQ(first.status, 201u) << first.body;
+  const ApiAnswer again = api_->call(sent);
+  EXPECT_EQ(again.status, 201u);
+  EXPECT_EQ(again.body, first.body);
+  ApiRequest other = sent;
+  other.body = testing::dailyRun(DAY, 14, 2).bytes;
+  EXPECT_EQ(api_->call(other).status, 409u);
+
+  // A refused file uses its ticket too.
+  ApiRequest broken = submission(testing::dailyRun(DAY, 12, 3).bytes, 2);
+  broken.body.back() ^= 1;
+  const ApiAnswer refused = api_->call(broken);
+  ASSERT_EQ(refused.status, 422u) << refused.body;
+  EXPECT_EQ(api_->call(broken).body, refused.body);
+  ApiRequest mended = broken;
+  mended.body = testing::dailyRun(DAY, 12, 3).bytes;
+  const ApiAnswer used = api_->call(mended);
+  EXPECT_EQ(used.status, 409u);
+  EXPECT_NE(used.body.find("the ticket was already used"), std::string::npos) << used.body;
+  EXPECT_EQ(board()["entries"].size(), 1u);
+
+  // The work of a client that left is dropped, and its ticket stays free.
+  ApiRequest left = submission(testing::dailyRun(DAY, 12, 4).bytes, 4);
+  left.abandoned = std::make_shared<std::atomic<bool>>(true);
+  EXPECT_EQ(api_->call(left).status, 503u);
+  left.abandoned.reset();
+  EXPECT_EQ(api_->call(left).status, 201u);
+}
+
+TEST_P(BoardApiTest, VerificationIsBudgetedPerAddressAndPerPlayer) {
+  const auto run = testing::dailyRun(DAY, 12, 1);
+  struct Row {
+    const char* budget;
+    std::function<void(ApiLimits&)> limit;
+    int secondPlayer;
+    const char* secondAddress;
+  };
+  const Row rows[] = {
+      {"per player", [](ApiLimits& l) { l.cpuPerPlayer = RateLimit{6, 1e-9}; }, 1, "10.2.0.2"},
+      {"per address", [](ApiLimits& l) { l.cpuPerAddress = RateLimit{6, 1e-9}; }, 2, "10.2.0.1"},
+  };
+  for (const Row& row : rows) {
+    SetUp();
+    settings_ = ApiSettings{};
+    row.limit(settings_.limits);
+    api_ = std::make_unique<testing::ApiHarness>(url_, settings_, clock_);
+    ApiRequest r = submission(run.bytes, 1);
+    r.address = "10.2.0.1";
+    ASSERT_EQ(api_->call(r).status, 201u) << row.budget;
+    ApiRequest next = submission(testing::dailyRun(DAY, 14, 2).bytes, row.secondPlayer);
+    next.address = row.secondAddress;
+    const ApiAnswer a = api_->call(next);
+    EXPECT_EQ(a.status, 429u) << row.budget << ": " << a.body;
+    EXPECT_NE(a.body.find("too much verification"), std::string::npos) << row.budget << ": " << a.body;
+    EXPECT_GE(a.retryAfter, 1u) << row.budget;
+    next.address = "10.3.3.3";
+    next.player = playerId(9);
+    EXPECT_EQ(api_->call(next).status, 201u) << row.budget << ": another address and player";
+  }
+
+  // Verifications under way: one per player, whatever is spent.
+  settings_ = ApiSettings{};
+  api_ = std::make_unique<testing::ApiHarness>(url_, settings_, clock_);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  ASSERT_TRUE(api_->workers().tryPost([released](DatabaseHandle&) { released.wait(); }));
+  std::optional<ApiAnswer> queued;
+  std::optional<ApiAnswer> second;
+  api_->start(submission(testing::dailyRun(DAY, 11, 5).bytes, 5), queued);
+  api_->start(submission(testing::dailyRun(DAY, 11, 6).bytes, 5), second);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->status, 429u);
+  EXPECT_NE(second->body.find("another run is being verified"), std::string::npos) << second->body;
+  release.set_value();
+  api_->runPostedUntil(queued);
+  EXPECT_EQ(queued->status, 201u) << queued->body;
+  EXPECT_EQ(api_->call(submission(testing::dailyRun(DAY, 11, 6).bytes, 5)).status, 201u) << "once it is answered";
+}
+
+TEST_P(BoardApiTest, ReadinessSaysWhetherTheDatabaseTakesWrites) {
+  ApiAnswer ready = get("/api/ready");
+  EXPECT_EQ(ready.status, 200u);
+  EXPECT_EQ(ready.body, R"({"ready":true})");
+  const std::unique_ptr<SqlConnection> db = connect(*parseDatabaseUrl(url_));
+  db->run("DROP TABLE board_ready");
+  EXPECT_EQ(get("/api/ready").status, 200u) << "the last check is answered for a second";
+  clock_.advance(BOARD_FRESH_MS);
+  ready = get("/api/ready");
+  EXPECT_EQ(ready.status, 503u);
+  EXPECT_NE(ready.body.find(R"("ready":false,"error":"the database takes no writes)"), std::string::npos)
+      << ready.body;
+  EXPECT_EQ(get("/api/health").status, 200u) << "the process itself is up";
 }
 
 TEST_P(BoardApiTest, HealthAndUnknownPaths) {

@@ -16,6 +16,11 @@
 #include <vector>
 
 #include "board/store/database_url.h"
+#include "replay/replay_format.h"
+#include "replay/replay_player.h"
+#include "replay/replay_recorder.h"
+#include "sim/digest.h"
+#include "sim/view.h"
 #include "board/store/migrations.h"
 #include "board/store/postgres_connection.h"
 #include "sim/utc_clock.h"
@@ -82,6 +87,47 @@ inline std::unique_ptr<SqlConnection> freshStore(const std::string& kind, std::i
 // a different run (its frame timing) of the same day.
 inline orvalith::testing::RecordedRun dailyRun(const std::string& day, double seconds, std::uint32_t variant = 1) {
   return orvalith::testing::recordHeadlessRun(seconds, variant, day.c_str());
+}
+
+// The run of bytes recorded again as the replay player plays it, with
+// framesAfterEnd steps added after its end and, when pauseAt is not 0, a
+// pause of 30 frames slipped in before frame pauseAt: the same run played,
+// which a copier could send as new.
+inline std::vector<std::uint8_t> recordedAgain(const std::vector<std::uint8_t>& bytes, int framesAfterEnd,
+                                               std::uint64_t pauseAt = 0) {
+  Replay replay;
+  std::string error;
+  if (!decodeReplay(bytes, replay, error)) ADD_FAILURE() << error;
+  Settings settings = settingsOf(replay.start);
+  Run run(runConfigOf(replay.start, settings), ignoredEvents());
+  ReplayPlayer player(replay, run, settings);
+  ReplayRecorder recorder;
+  recorder.begin(runConfigOf(replay.start, settings), replay.start.dailyKey);
+  player.echoTo(recorder);
+  while (!player.done()) {
+    if (pauseAt && player.framesPlayed() == pauseAt && !run.paused) {
+      recorder.event(ReplayEvent{ReplayEventKind::Pause});
+      run.paused = true;
+      ReplayFrame still = player.lastFrame();
+      still.stepped = false;
+      for (int i = 0; i < 30; ++i) {
+        advanceView(run, still.screenW, still.screenH, still.zoom);
+        recorder.frame(still);
+      }
+      recorder.event(ReplayEvent{ReplayEventKind::Resume});
+      run.paused = false;
+    }
+    player.playFrame();
+  }
+  for (int i = 0; i < framesAfterEnd; ++i) {
+    ReplayFrame f = player.lastFrame();
+    f.stepped = true;
+    run.update(f.dt, 0, 0);
+    advanceView(run, f.screenW, f.screenH, f.zoom);
+    recorder.frame(f);
+  }
+  const std::span<const std::uint8_t> out = recorder.finish(digest(run));
+  return {out.begin(), out.end()};
 }
 
 }  // namespace orvalith::board::testing

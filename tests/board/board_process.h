@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -133,16 +134,19 @@ struct HttpReply {
   std::string error;  // why there is no answer
 };
 
-// One request on a new connection.
+// One request on a new connection, from the loopback address from.
 inline HttpReply httpRequest(unsigned short port, const std::string& method, const std::string& target,
                              const std::vector<std::pair<std::string, std::string>>& headers = {},
-                             const std::string& body = {}) {
+                             const std::string& body = {}, const std::string& from = "127.0.0.1") {
   namespace beast = boost::beast;
   namespace http = beast::http;
   boost::asio::io_context io;
   beast::tcp_stream stream(io);
   HttpReply reply;
   beast::error_code ec;
+  stream.socket().open(boost::asio::ip::tcp::v4(), ec);
+  stream.socket().bind(boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address(from), 0), ec);
+  stream.expires_after(std::chrono::seconds(60));
   stream.connect(boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port), ec);
   if (ec) {
     reply.error = "connect: " + ec.message();
@@ -175,6 +179,55 @@ inline HttpReply httpRequest(unsigned short port, const std::string& method, con
   for (const auto& field : res) reply.headers[std::string(field.name_string())] = std::string(field.value());
   reply.body = res.body();
   return reply;
+}
+
+// Sends text as it is on a new connection and returns all the server sent
+// back until it closed the connection ("" when it did not within 10 s).
+inline std::string rawExchange(unsigned short port, const std::string& text) {
+  namespace beast = boost::beast;
+  boost::asio::io_context io;
+  beast::tcp_stream stream(io);
+  beast::error_code ec;
+  stream.connect(boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port), ec);
+  if (ec) return {};
+  stream.expires_after(std::chrono::seconds(10));
+  boost::asio::write(stream, boost::asio::buffer(text), ec);
+  std::string got;
+  char buf[4096];
+  for (;;) {
+    const std::size_t n = stream.read_some(boost::asio::buffer(buf), ec);
+    got.append(buf, n);
+    if (ec == boost::asio::error::eof) return got;
+    if (ec) return {};
+  }
+}
+
+// Runs the program with args to its end: its exit status and what it
+// printed.
+inline std::pair<int, std::string> runBoardCommand(std::vector<std::string> args) {
+  args.insert(args.begin(), ORVALITH_BOARD_BINARY);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (rc != 0) throw std::runtime_error("cannot start " + args[0]);
+  std::string output;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) output.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return {exitStatusOf(status), output};
 }
 
 }  // namespace orvalith::board::testing

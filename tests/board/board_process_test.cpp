@@ -12,6 +12,7 @@
 #include <future>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 
 #include "sim/daily.h"
 #include "sim/digest.h"
@@ -45,10 +46,12 @@ class BoardProcessTest : public ::testing::TestWithParam<std::string> {
 
   // The server on this test's database, page and secret. Runs may come as
   // fast as the test sends them: the wall-clock guard is off.
-  std::unique_ptr<BoardProcess> start() {
-    auto p = std::make_unique<BoardProcess>(std::vector<std::string>{
-        "--db", database_, "--dist", (folder_ / "dist").string(), "--secret-file", (folder_ / "secret").string(),
-        "--wall-clock-ratio", "0", "--allow-origin", "orvalith://app"});
+  std::unique_ptr<BoardProcess> start(std::vector<std::string> more = {}) {
+    std::vector<std::string> args{"--db", database_, "--dist", (folder_ / "dist").string(), "--secret-file",
+                                  (folder_ / "secret").string(), "--wall-clock-ratio", "0", "--allow-origin",
+                                  "orvalith://app"};
+    args.insert(args.end(), more.begin(), more.end());
+    auto p = std::make_unique<BoardProcess>(args);
     EXPECT_TRUE(p->listening()) << p->output();
     current_ = p.get();
     return p;
@@ -60,10 +63,12 @@ class BoardProcessTest : public ::testing::TestWithParam<std::string> {
     return r.status == 200 ? Json::parse(r.body)["ticket"].get<std::string>() : std::string();
   }
 
-  HttpReply submit(unsigned short port, const std::vector<std::uint8_t>& replay, const std::string& player) {
+  HttpReply submit(unsigned short port, const std::vector<std::uint8_t>& replay, const std::string& player,
+                   std::string withTicket = {}) {
+    if (withTicket.empty()) withTicket = ticket(port);
     return httpRequest(port, "POST", "/api/daily/" + today_ + "/runs",
                        {{"Content-Type", "application/octet-stream"},
-                        {"X-Orvalith-Ticket", ticket(port)},
+                        {"X-Orvalith-Ticket", withTicket},
                         {"X-Orvalith-Name", "Tester"},
                         {"X-Orvalith-Player", player}},
                        std::string(replay.begin(), replay.end()));
@@ -178,7 +183,135 @@ TEST_P(BoardProcessTest, AServerKilledDuringSubmissionsKeepsOnlyWholeEntriesAndA
   EXPECT_EQ(board(server->port()), after) << "a restart serves the same board";
 }
 
+TEST_P(BoardProcessTest, TwoServersOnOneDatabaseRankATicketUsedAtBothAtOnceOnce) {
+  const auto one = start();
+  const auto two = start();
+  const std::string player(32, 'd');
+  const auto runA = testing::dailyRun(today_, 120, 1);
+  const auto runB = testing::dailyRun(today_, 120, 2);
+  for (int round = 0; round < 3; ++round) {
+    const std::string shared = ticket(one->port());
+    auto a = std::async(std::launch::async, [&] { return submit(one->port(), runA.bytes, player, shared); });
+    auto b = std::async(std::launch::async, [&] { return submit(two->port(), runB.bytes, player, shared); });
+    const HttpReply ra = a.get();
+    const HttpReply rb = b.get();
+    EXPECT_EQ((ra.status == 201) + (rb.status == 201), 1)
+        << round << ": " << ra.status << ra.body << " / " << rb.status << rb.body;
+    for (const HttpReply* r : {&ra, &rb}) {
+      if (r->status != 201) {
+        EXPECT_TRUE(r->status == 409 || r->status == 503) << r->status << r->body;
+      }
+    }
+  }
+  EXPECT_EQ(Json::parse(board(one->port()))["entries"].size(), 1u);
+}
+
+TEST_P(BoardProcessTest, AnOperatorRemovesAnEntryAndBlocksAPlayerWithTheProgramsCommands) {
+  const auto server = start();
+  const unsigned short port = server->port();
+  const std::string cheat(32, 'e');
+  const std::string bot(32, 'f');
+  const auto cheatRun = testing::dailyRun(today_, 20, 1);
+  ASSERT_EQ(submit(port, cheatRun.bytes, cheat).status, 201u);
+  ASSERT_EQ(submit(port, testing::dailyRun(today_, 15, 2).bytes, bot).status, 201u);
+  const std::string fingerprint = runFingerprint(cheatRun.digest);
+
+  auto [status, out] = testing::runBoardCommand(
+      {"remove-entry", "--db", database_, "--day", today_, "--fingerprint", fingerprint, "--reason", "a modded client"});
+  EXPECT_EQ(status, 0) << out;
+  // The board is read again within a second of a change elsewhere.
+  Json entries;
+  do {
+    entries = Json::parse(board(port))["entries"];
+  } while (!entries[0].contains("removed"));
+  EXPECT_EQ(entries[0]["removed"], "a modded client");
+  EXPECT_EQ(entries[0]["fingerprint"], fingerprint);
+  EXPECT_FALSE(entries[0].contains("rank"));
+  EXPECT_EQ(entries[1]["rank"], 1);
+  const HttpReply replay = httpRequest(port, "GET", "/api/daily/" + today_ + "/runs/" + fingerprint);
+  EXPECT_EQ(replay.status, 410u);
+  EXPECT_NE(replay.body.find("a modded client"), std::string::npos) << replay.body;
+  HttpReply again = submit(port, testing::dailyRun(today_, 25, 3).bytes, cheat);
+  EXPECT_EQ(again.status, 403u);
+  EXPECT_NE(again.body.find("removed: a modded client"), std::string::npos) << again.body;
+
+  std::tie(status, out) = testing::runBoardCommand({"block-player", "--db", database_, "--player", bot, "--reason", "bot"});
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("1 entries removed"), std::string::npos) << out;
+  again = submit(port, testing::dailyRun(today_, 25, 4).bytes, bot);
+  EXPECT_EQ(again.status, 403u);
+  EXPECT_NE(again.body.find("this player is blocked: bot"), std::string::npos) << again.body;
+
+  const std::pair<std::vector<std::string>, int> wrong[] = {
+      {{"remove-entry", "--db", database_, "--day", today_, "--fingerprint", "0000-0000", "--reason", "x"}, 1},
+      {{"remove-entry", "--db", database_, "--day", today_, "--reason", "x"}, 2},
+      {{"block-player", "--db", database_, "--player", "me", "--reason", "x"}, 2},
+      {{"block-player", "--db", "mysql://x", "--player", bot, "--reason", "x"}, 2},
+      {{"block-player", "--db", database_, "--player", bot, "--reason", "x", "--force", "1"}, 2},
+  };
+  for (const auto& [args, expected] : wrong) {
+    std::tie(status, out) = testing::runBoardCommand(args);
+    EXPECT_EQ(status, expected) << out;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, BoardProcessTest, ::testing::ValuesIn(testing::databaseKinds()), testing::kindName);
+
+TEST(BoardProgram, HttpRulesHeadAndReadinessAndEachAddressesShareOfConnections) {
+  const auto folder = std::filesystem::temp_directory_path() / ("orvalith-board-http-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "dist");
+  std::ofstream(folder / "dist" / "index.html") << "<p>";
+  BoardProcess server({"--dist", (folder / "dist").string(), "--secret-file", (folder / "secret").string(), "--db",
+                       "sqlite:" + (folder / "b.sqlite").string(), "--max-connections-per-address", "3"});
+  ASSERT_TRUE(server.listening()) << server.output();
+  EXPECT_NE(server.output().find("made a new one"), std::string::npos) << "a new secret is said";
+  const unsigned short port = server.port();
+
+  const std::pair<const char*, const char*> refused[] = {
+      {"POST /api/daily/ticket HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: gzip\r\n\r\n", "only Transfer-Encoding"},
+      {"POST /api/daily/ticket HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n",
+       "only Transfer-Encoding"},
+      {"GET /api/health HTTP/1.1\r\n\r\n", "needs a Host"},
+  };
+  for (const auto& [request, reason] : refused) {
+    const std::string answer = testing::rawExchange(port, request);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 400")) << request << answer;
+    EXPECT_NE(answer.find(reason), std::string::npos) << request << answer;
+    EXPECT_NE(answer.find("Connection: close"), std::string::npos) << request << answer;
+  }
+  EXPECT_TRUE(testing::rawExchange(port, "GET /api/health HTTP/1.0\r\n\r\n").starts_with("HTTP/1.0 200"));
+  EXPECT_TRUE(testing::rawExchange(port, "POST /api/daily/ticket HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: "
+                                         "Chunked\r\nConnection: close\r\n\r\n0\r\n\r\n")
+                  .starts_with("HTTP/1.1 200"));
+
+  const HttpReply get = httpRequest(port, "GET", "/api/health");
+  HttpReply head = httpRequest(port, "HEAD", "/api/health");
+  EXPECT_EQ(head.status, 200u);
+  EXPECT_EQ(head.headers["Content-Length"], std::to_string(get.body.size()));
+  EXPECT_EQ(head.body, "");
+  EXPECT_EQ(httpRequest(port, "GET", "/api/ready").body, R"({"ready":true})");
+
+  // Three idle connections from one address hold its share; a fourth is
+  // closed at once, while another address is served.
+  boost::asio::io_context io;
+  std::vector<std::unique_ptr<boost::asio::ip::tcp::socket>> held;
+  for (int i = 0; i < 3; ++i) {
+    held.push_back(std::make_unique<boost::asio::ip::tcp::socket>(io));
+    held.back()->connect({boost::asio::ip::make_address("127.0.0.1"), port});
+  }
+  HttpReply over;
+  do {
+    over = httpRequest(port, "GET", "/api/health");
+  } while (over.status == 200);  // until the listener has taken the three
+  EXPECT_EQ(over.status, 0u) << over.body;
+  EXPECT_EQ(httpRequest(port, "GET", "/api/health", {}, {}, "127.0.0.2").status, 200u);
+  held.clear();
+  do {
+    over = httpRequest(port, "GET", "/api/health");
+  } while (over.status != 200);  // until the three are closed
+  std::filesystem::remove_all(folder);
+}
 
 TEST(BoardProgram, RefusesToStartWithoutItsPageOrWithABadDatabase) {
   const auto folder = std::filesystem::temp_directory_path() / ("orvalith-board-start-" + std::to_string(::getpid()));

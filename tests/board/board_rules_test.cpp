@@ -2,7 +2,11 @@
 // rate limits, the API's routes and the page's paths.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -85,19 +89,54 @@ TEST(Tickets, ASignedTicketIsTakenUntilItExpiresAndNothingElseIs) {
   for (const std::string& f : forged) EXPECT_EQ(signer.check(f, NOON, t), TicketFault::Unknown) << f;
 }
 
-TEST(SecretFile, IsMadeOnceOwnerOnlyAndReadAgain) {
+TEST(SecretFile, IsMadeOnceWholeOwnerOnlyAndReadAgain) {
   const auto dir = std::filesystem::temp_directory_path() / ("orvalith-secret-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "key").string();
-  const std::vector<std::uint8_t> made = loadOrCreateSecret(path);
+  // Servers starting together: one makes the file, and every one reads it
+  // whole.
+  std::vector<std::future<Secret>> starts;
+  for (int i = 0; i < 8; ++i) starts.push_back(std::async(std::launch::async, [&] { return loadOrCreateSecret(path); }));
+  std::vector<Secret> secrets;
+  for (auto& s : starts) secrets.push_back(s.get());
+  const std::vector<std::uint8_t> made = secrets[0].bytes;
   EXPECT_EQ(made.size(), 65u);  // 64 hex digits and a newline
+  EXPECT_EQ(std::count_if(secrets.begin(), secrets.end(), [](const Secret& s) { return s.made; }), 1);
+  for (const Secret& s : secrets) EXPECT_EQ(s.bytes, made);
   EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  EXPECT_EQ(loadOrCreateSecret(path), made);
+  const Secret again = loadOrCreateSecret(path);
+  EXPECT_EQ(again.bytes, made);
+  EXPECT_FALSE(again.made);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
+      << "no draft is left beside it";
+
+  // Each refused with its reason, and the fix where there is one.
   std::ofstream(dir / "short") << "too short";
-  EXPECT_THROW(loadOrCreateSecret((dir / "short").string()), std::runtime_error);
-  EXPECT_THROW(loadOrCreateSecret((dir / "none" / "key").string()), std::runtime_error);
+  std::filesystem::permissions(dir / "short", std::filesystem::perms::owner_read);
+  std::ofstream(dir / "shared") << std::string(64, 'a');
+  std::filesystem::permissions(dir / "shared", std::filesystem::perms::owner_read |
+                                                   std::filesystem::perms::owner_write |
+                                                   std::filesystem::perms::others_read);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_directories(dir / "folder");
+  std::filesystem::permissions(dir / "folder", std::filesystem::perms::owner_all);
+  const std::pair<std::string, std::string> refused[] = {
+      {"short", "holds fewer than 32 bytes"},
+      {"shared", "chmod 600 " + (dir / "shared").string()},
+      {"fifo", "is not a regular file"},
+      {"folder", "is not a regular file"},
+      {"none/key", "cannot be made"},
+  };
+  for (const auto& [name, reason] : refused) {
+    try {
+      loadOrCreateSecret((dir / name).string());
+      ADD_FAILURE() << name << " was taken";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << name << ": " << e.what();
+    }
+  }
   std::filesystem::remove_all(dir);
 }
 
@@ -115,6 +154,18 @@ TEST(RateLimiter, ABurstThenTheSteadyRatePerKey) {
   RateLimiter none(RateLimit{0, 1});
   for (int i = 0; i < 100; ++i) EXPECT_TRUE(none.take("a", NOON, retry));
   EXPECT_EQ(none.keys(), 0u);
+}
+
+TEST(RateLimiter, ABudgetIsChargedAfterItsWorkAndRefusesWhileInDebt) {
+  RateLimiter budget(RateLimit{6, 3});  // 6 CPU-seconds a minute, 3 at hand
+  unsigned retry = 0;
+  EXPECT_TRUE(budget.available("a", NOON, retry));
+  budget.charge("a", NOON, 5);  // more than it held: 2 in debt
+  EXPECT_FALSE(budget.available("a", NOON, retry));
+  EXPECT_EQ(retry, 20u);
+  EXPECT_TRUE(budget.available("b", NOON, retry)) << "keys are apart";
+  EXPECT_FALSE(budget.available("a", NOON + 20000, retry)) << "paid back, but nothing at hand";
+  EXPECT_TRUE(budget.available("a", NOON + 20001, retry));
 }
 
 TEST(RateLimiter, KeepsNoMoreKeysThanItMayAndForgetsFullBuckets) {
@@ -136,6 +187,7 @@ TEST(ApiRoutes, EachPathNamesOneEndpointOrNone) {
   };
   const Case cases[] = {
       {"/api/health", Kind::Health, "", ""},
+      {"/api/ready", Kind::Ready, "", ""},
       {"/api/daily/ticket", Kind::Ticket, "", ""},
       {"/api/daily/2030-01-02/runs", Kind::Submit, "2030-01-02", ""},
       {"/api/daily/2030-01-02/board", Kind::Board, "2030-01-02", ""},
@@ -154,6 +206,10 @@ TEST(ApiRoutes, EachPathNamesOneEndpointOrNone) {
     EXPECT_EQ(r.day, c.day) << c.path;
     EXPECT_EQ(r.fingerprint, c.fingerprint) << c.path;
   }
+  EXPECT_TRUE(takesMethod(apiRouteOf("/api/health"), "HEAD"));
+  EXPECT_TRUE(takesMethod(apiRouteOf("/api/daily/2030-01-02/board"), "HEAD"));
+  EXPECT_FALSE(takesMethod(apiRouteOf("/api/daily/ticket"), "HEAD"));
+  EXPECT_FALSE(takesMethod(apiRouteOf("/api/daily/ticket"), "GET"));
   EXPECT_TRUE(isApiPath("/api"));
   EXPECT_TRUE(isApiPath("/api/x"));
   EXPECT_FALSE(isApiPath("/apiary"));

@@ -71,9 +71,11 @@ int verify(const std::string& file, const std::string& day, int repeat) {
   const std::vector<std::uint8_t> bytes = readFile(file);
   std::vector<double> seconds;
   orvalith::board::VerifiedRun run;
+  const std::atomic<bool> never{false};
   for (int i = 0; i < repeat; ++i) {
     const double start = threadSeconds();
-    if (auto refusal = orvalith::board::verifyDailyRun(bytes, day, std::numeric_limits<double>::infinity(), run)) {
+    if (auto refusal = orvalith::board::verifyDailyRun(bytes, day, std::numeric_limits<double>::infinity(),
+                                                         never, run)) {
       std::fprintf(stderr, "orvalith-bench-board: %s: %s\n", file.c_str(), refusal->reason.c_str());
       return 1;
     }
