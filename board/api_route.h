@@ -2,6 +2,7 @@
 //
 //   /api/health                          GET
 //   /api/daily/ticket                    POST
+//   /api/daily/checkin                   POST
 //   /api/daily/{day}/runs                POST
 //   /api/daily/{day}/board               GET   (?limit=N)
 //   /api/daily/{day}/runs/{fingerprint}  GET
@@ -14,7 +15,7 @@
 namespace orvalith::board {
 
 struct ApiRoute {
-  enum class Kind { Health, Ticket, Submit, Board, Replay, Unknown };
+  enum class Kind { Health, Ticket, CheckIn, Submit, Board, Replay, Unknown };
   Kind kind = Kind::Unknown;
   std::string_view method;  // the one method the endpoint takes
   std::string_view day;     // as written in the path (not yet checked)

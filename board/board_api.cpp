@@ -37,7 +37,8 @@ BoardApi::BoardApi(const ApiSettings& settings, const TicketSigner& tickets, con
       ticketsByAddress_(settings.limits.ticketsPerAddress),
       ticketsByPlayer_(settings.limits.ticketsPerPlayer),
       runsByAddress_(settings.limits.runsPerAddress),
-      runsByPlayer_(settings.limits.runsPerPlayer) {}
+      runsByPlayer_(settings.limits.runsPerPlayer),
+      checkInsByAddress_(settings.limits.checkInsPerAddress) {}
 
 void BoardApi::handle(ApiRequest request, Reply reply) {
   const ApiRoute route = apiRouteOf(request.path);
@@ -54,6 +55,8 @@ void BoardApi::handle(ApiRequest request, Reply reply) {
       const std::string day(route.day);
       return submit(std::move(request), day, reply);
     }
+    case ApiRoute::Kind::CheckIn:
+      return checkIn(std::move(request), reply);
     case ApiRoute::Kind::Board:
       return board(route.day, request.query, reply);
     case ApiRoute::Kind::Replay:
@@ -94,7 +97,7 @@ void BoardApi::submit(ApiRequest request, std::string_view day, const Reply& rep
   onWorker(
       [this, checked = std::move(checked), body = std::move(request.body)](BoardStore& store) {
         bool changed = false;
-        ApiAnswer answer = completeSubmission(checked, body, store, clock_.nowMs(), settings_.wallClockRatio, changed);
+        ApiAnswer answer = completeSubmission(checked, body, store, clock_.nowMs(), settings_.witnessRuns, changed);
         if (changed) {
           const std::int64_t readMs = clock_.nowMs();
           toNetwork_([this, day = checked.day, entries = cacheEntries(store, checked.day), readMs]() mutable {

@@ -40,11 +40,16 @@ struct ApiLimits {
   RateLimit ticketsPerPlayer{6, 6};
   RateLimit runsPerAddress{30, 30};
   RateLimit runsPerPlayer{6, 6};
+  // A run checks in every five seconds of play: room for many players
+  // behind one address.
+  RateLimit checkInsPerAddress{600, 120};
 };
 
 struct ApiSettings {
-  // A run is taken no sooner after its ticket than this times its game time.
-  double wallClockRatio = 0.9;
+  // A run is ranked only when its check-ins witnessed it being played
+  // (board/checkin_witness.h). Off only for tests that play on a fast
+  // clock, and load tests.
+  bool witnessRuns = true;
   ApiLimits limits;
 };
 
@@ -66,6 +71,7 @@ class BoardApi {
  private:
   void ticket(const ApiRequest& request, const Reply& reply);
   void submit(ApiRequest request, std::string_view day, const Reply& reply);
+  void checkIn(ApiRequest request, const Reply& reply);
   void board(std::string_view day, std::string_view query, const Reply& reply);
   void replay(std::string_view day, std::string_view fingerprint, const Reply& reply);
 
@@ -83,7 +89,7 @@ class BoardApi {
   const UtcClock& clock_;
   Workers& workers_;
   Post toNetwork_;
-  RateLimiter ticketsByAddress_, ticketsByPlayer_, runsByAddress_, runsByPlayer_;
+  RateLimiter ticketsByAddress_, ticketsByPlayer_, runsByAddress_, runsByPlayer_, checkInsByAddress_;
   BoardCache cache_;
 };
 

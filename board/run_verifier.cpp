@@ -19,7 +19,7 @@ std::string notDaily(const ReplayStart& start, std::string_view day) {
 
 }  // namespace
 
-std::optional<Refusal> verifyDailyRun(std::span<const std::uint8_t> bytes, std::string_view day, double maxGameSeconds,
+std::optional<Refusal> verifyDailyRun(std::span<const std::uint8_t> bytes, std::string_view day, FrameWatch* watch,
                                       VerifiedRun& out) {
   Replay replay;
   std::string error;
@@ -30,13 +30,16 @@ std::optional<Refusal> verifyDailyRun(std::span<const std::uint8_t> bytes, std::
   const Run& run = player.run();
   while (!player.done()) {
     player.playFrame();
-    if (run.t > maxGameSeconds) {
-      return Refusal{422, "the run was sent sooner after its ticket than it can be played"};
+    if (watch) {
+      if (auto refusal = watch->frame(player)) return refusal;
     }
   }
   const std::uint64_t reached = digest(run);
   if (reached != replay.digest) return Refusal{422, "the replay does not reach the state it recorded"};
   if (!run.over) return Refusal{422, "the run in the replay did not end"};
+  if (watch) {
+    if (auto refusal = watch->end(run)) return refusal;
+  }
 
   out.t = run.t;
   out.kills = run.kills;

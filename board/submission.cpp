@@ -1,10 +1,10 @@
 #include "board/submission.h"
 
-#include <limits>
-
 #include "board/board_json.h"
+#include "board/checkin_witness.h"
 #include "board/player_fields.h"
 #include "board/run_verifier.h"
+#include "board/store/checkin_store.h"
 #include "sim/daily.h"
 #include "sim/digest.h"
 
@@ -46,17 +46,22 @@ std::optional<Refusal> checkSubmission(std::string_view day, const SubmissionHea
 }
 
 ApiAnswer completeSubmission(const CheckedSubmission& submission, std::span<const std::uint8_t> replay,
-                             BoardStore& store, std::int64_t nowMs, double wallClockRatio, bool& boardChanged) {
+                             BoardStore& store, std::int64_t nowMs, bool witnessRuns, bool& boardChanged) {
   boardChanged = false;
   // Checked before the replay is played, and again when the run is kept.
   if (store.ticketUsed(submission.ticket.id)) return refusalAnswer({409, "the ticket was already used"});
 
-  // The most game time the wall clock allows since the ticket was taken.
-  const double sinceTicket = static_cast<double>(nowMs - submission.ticket.issuedMs) / 1000;
-  const double maxGameSeconds =
-      wallClockRatio > 0 ? sinceTicket / wallClockRatio : std::numeric_limits<double>::infinity();
+  // The check-ins, cheap to judge, are judged before the replay is played;
+  // the play stops where the replay leaves them.
+  std::optional<CheckInWitness> witness;
+  if (witnessRuns) {
+    witness.emplace(CheckInStore(store.connection()).of(submission.ticket.id));
+    if (auto refusal = witness->beforePlay()) return refusalAnswer(*refusal);
+  }
   VerifiedRun run;
-  if (auto refusal = verifyDailyRun(replay, submission.day, maxGameSeconds, run)) return refusalAnswer(*refusal);
+  if (auto refusal = verifyDailyRun(replay, submission.day, witness ? &*witness : nullptr, run)) {
+    return refusalAnswer(*refusal);
+  }
 
   NewEntry entry;
   entry.day = submission.day;
@@ -79,7 +84,10 @@ ApiAnswer completeSubmission(const CheckedSubmission& submission, std::span<cons
   const SubmitOutcome outcome = store.submit(entry);
   // About one submission in 256 (by its random ticket id) also forgets the
   // used tickets that no server, whatever its clock's skew, still takes.
-  if (submission.ticket.id.starts_with("00")) store.forgetExpiredTickets(nowMs - TICKET_CLOCK_SKEW_MS);
+  if (submission.ticket.id.starts_with("00")) {
+    store.forgetExpiredTickets(nowMs - TICKET_CLOCK_SKEW_MS);
+    CheckInStore(store.connection()).forgetOlder(nowMs - TICKET_LIFETIME_MS - TICKET_CLOCK_SKEW_MS);
+  }
   switch (outcome.result) {
     case SubmitResult::TicketUsed:
       return refusalAnswer({409, "the ticket was already used"});

@@ -1,7 +1,7 @@
 // A submitted daily run, from its request to its answer, in two stages: the
 // checks that need neither the database nor the replay's play, made on the
 // network thread before the submission is queued, and then, on a worker,
-// the replay played, the wall-clock guard, and the run kept.
+// the run's check-ins judged, the replay played, and the run kept.
 #pragma once
 
 #include <cstdint>
@@ -44,12 +44,11 @@ std::optional<Refusal> checkSubmission(std::string_view day, const SubmissionHea
                                        const TicketSigner& tickets, std::int64_t nowMs, CheckedSubmission& out);
 
 // The second stage, on a worker: an unused ticket; the replay verified as
-// the day's daily run; sent no sooner after its ticket than wallClockRatio
-// times the run's game time (a run played in slow motion is refused, as soon
-// as its replay has played past what the wall clock allows); then kept.
+// the day's daily run; when witnessRuns, witnessed as it was played by the
+// ticket's check-ins (board/checkin_witness.h); then kept.
 // boardChanged tells whether the day's board now differs. Throws SqlError
 // when the database fails.
 ApiAnswer completeSubmission(const CheckedSubmission& submission, std::span<const std::uint8_t> replay,
-                             BoardStore& store, std::int64_t nowMs, double wallClockRatio, bool& boardChanged);
+                             BoardStore& store, std::int64_t nowMs, bool witnessRuns, bool& boardChanged);
 
 }  // namespace orvalith::board

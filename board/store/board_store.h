@@ -55,6 +55,9 @@ class BoardStore {
  public:
   explicit BoardStore(SqlConnection& db) : db_(db) {}
 
+  // For the stores of other things on the same connection.
+  SqlConnection& connection() { return db_; }
+
   // In one transaction: marks the ticket used, keeps the entry and its
   // replay when it is the player's best, and ranks the player's entry. A
   // process killed at any moment leaves either all of it or none.

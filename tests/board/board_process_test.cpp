@@ -44,11 +44,11 @@ class BoardProcessTest : public ::testing::TestWithParam<std::string> {
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
   // The server on this test's database, page and secret. Runs may come as
-  // fast as the test sends them: the wall-clock guard is off.
+  // fast as the test sends them, unwitnessed: they are recorded, not played.
   std::unique_ptr<BoardProcess> start() {
     auto p = std::make_unique<BoardProcess>(std::vector<std::string>{
         "--db", database_, "--dist", (folder_ / "dist").string(), "--secret-file", (folder_ / "secret").string(),
-        "--wall-clock-ratio", "0", "--allow-origin", "orvalith://app"});
+        "--no-witness", "--allow-origin", "orvalith://app"});
     EXPECT_TRUE(p->listening()) << p->output();
     current_ = p.get();
     return p;

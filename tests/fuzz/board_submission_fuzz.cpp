@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     answer = refusalAnswer(*refusal);
   } else {
     bool changed = false;
-    answer = completeSubmission(checked, body, handler.store, now, 0.9, changed);
+    answer = completeSubmission(checked, body, handler.store, now, false, changed);
     require(!changed || answer.status == 201, "the board changed without a kept run");
   }
   require(answer.status == 201 || (answer.status >= 400 && answer.status < 500), "not a refusal nor a kept run");
