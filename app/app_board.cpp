@@ -1,11 +1,16 @@
 // The app controller's daily board: when a daily run starts it asks whether
-// a board is there and for the run's ticket; when the run is banked its
-// results offer to send it (asking once for the player's name), then show
-// the rank, the board's reason, or that the board cannot be reached (the
-// day's best run stays kept and can be sent later from today's board).
+// a board is there and for the run's ticket; while the run is played it
+// checks in with the board every few seconds of play, so the board witnesses
+// it being played; when the run is banked its results offer to send it
+// (asking once for the player's name), then show the rank, the board's
+// reason, or that the board cannot be reached (the day's best run stays kept
+// and can be sent later from today's board). A run the board could not
+// watch (no ticket when it started) is not offered: its results say why.
 // Today's board lists the day's best runs, marks the player's own and plays
 // any of them in the replay viewer. Nothing here is needed to play: without
 // a board only the board's own lines and buttons change.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -29,37 +34,70 @@ std::string AppController::boardOrigin() {
 
 void AppController::boardRunStarted(const std::string& day) {
   const unsigned run = ++boardRuns_;
-  boardAbsent_ = false;
+  checkInTicket_.clear();
+  checkInClockStartMs_ = platform_.timers.nowMs();
+  checkInBaseMs_ = 0;
+  checkedInAt_ = 0;
+  checkedInEnd_ = false;
   BoardStanding standing = loadBoardStanding(platform_.storage);
   standing.playingDay = day;
   standing.playingTicket.clear();
+  standing.playingRecordedMs = 0;
+  standing.playingClockMs = clock_->nowMs();
   storeBoardStanding(platform_.storage, standing);
   // Asking a page's own server for its health first means a static web
   // host (which has no board) is never sent a request it would refuse.
   const std::string origin = boardOrigin();
   platform_.http.send(healthRequest(origin), [this, run, origin, day](const HttpAnswer& health) {
-    if (run != boardRuns_) return;
-    if (!boardHealthy(health)) {
-      boardAbsent_ = true;
-      return;
-    }
+    if (run != boardRuns_ || !boardHealthy(health)) return;
     platform_.http.send(ticketRequest(origin, boardPlayer()), [this, run, day](const HttpAnswer& answer) {
       const std::optional<std::string> ticket = ticketOf(answer);
-      // Without one (the board refused, or went away) a ticket is asked for
-      // when the run is sent.
-      if (run != boardRuns_ || !ticket) return;
+      // Without one (no board, or a refusal) the board cannot watch the
+      // run, and its results say so. One that comes after the run was
+      // banked comes too late for that too.
+      if (run != boardRuns_ || !ticket || !runBeingPlayed()) return;
       BoardStanding s = loadBoardStanding(platform_.storage);
       if (s.playingDay != day) return;
       s.playingTicket = *ticket;
-      // A run that ended before its ticket came is on the results now.
-      if (resultsRun_ && resultsRun_->day == day && resultsRun_->ticket.empty()) {
-        resultsRun_->ticket = *ticket;
-        BoardDay& kept = s.at(day);
-        if (kept.unsent == resultsRun_->fingerprint) kept.ticket = *ticket;
-      }
       storeBoardStanding(platform_.storage, s);
+      checkInTicket_ = *ticket;
     });
   });
+}
+
+void AppController::boardRunResumed(std::string_view day) {
+  checkInTicket_.clear();
+  checkedInAt_ = run_->t;
+  checkedInEnd_ = false;
+  const BoardStanding s = loadBoardStanding(platform_.storage);
+  if (!daily_ || s.playingDay != day) return;
+  // The run's time goes on from where it stood when it was last told to
+  // the board, the time the page was gone included: the board's clock ran
+  // on meanwhile.
+  checkInTicket_ = s.playingTicket;
+  checkInBaseMs_ = s.playingRecordedMs + std::max<std::int64_t>(0, clock_->nowMs() - s.playingClockMs);
+  checkInClockStartMs_ = platform_.timers.nowMs();
+}
+
+bool AppController::boardCheckIn(const ReplayFrame& frame) {
+  if (!daily_ || checkInTicket_.empty() || checkedInEnd_ || !recorder_.recording()) return false;
+  const bool end = run_->over;
+  if (!end && !(frame.stepped && run_->t - checkedInAt_ >= CHECK_IN_EVERY_S)) return false;
+  checkedInAt_ = run_->t;
+  checkedInEnd_ = end;
+  CheckInPoint point;
+  point.frame = recorder_.frames();
+  point.time = run_->t;
+  point.recordedMs = checkInBaseMs_ + std::llround(platform_.timers.nowMs() - checkInClockStartMs_);
+  point.digest = digest(*run_);
+  BoardStanding s = loadBoardStanding(platform_.storage);
+  s.playingRecordedMs = point.recordedMs;
+  s.playingClockMs = clock_->nowMs();
+  storeBoardStanding(platform_.storage, s);
+  // Nothing waits for the answer: one that does not come is a stretch the
+  // board did not see, which the board judges when the run is sent.
+  platform_.http.send(checkInRequest(boardOrigin(), checkInTicket_, point), [](const HttpAnswer&) {});
+  return true;
 }
 
 void AppController::boardRunBanked(const RunResults& results) {
@@ -76,7 +114,8 @@ void AppController::boardRunBanked(const RunResults& results) {
   run.kept = results.dailyReplayKept;
   BoardStanding standing = loadBoardStanding(platform_.storage);
   if (standing.playingDay == run.day) run.ticket = standing.playingTicket;
-  if (run.kept) {
+  // Only a run the board watched can be sent, now or later.
+  if (run.kept && !run.ticket.empty()) {
     BoardDay& day = standing.at(run.day);
     day.unsent = run.fingerprint;
     day.ticket = run.ticket;
@@ -84,13 +123,7 @@ void AppController::boardRunBanked(const RunResults& results) {
   storeBoardStanding(platform_.storage, standing);
 
   resultsBoard_.kept = run.kept;
-  resultsBoard_.state = BoardSend::State::Offer;
-  if (boardAbsent_) {
-    // Said at once rather than after a futile press.
-    resultsBoard_.state = BoardSend::State::Answered;
-    resultsBoard_.outcome.kind = SendOutcome::Kind::Unreachable;
-    resultsBoard_.outcome.retry = true;
-  }
+  resultsBoard_.state = run.ticket.empty() ? BoardSend::State::Unwitnessed : BoardSend::State::Offer;
   resultsRun_ = std::move(run);
 }
 
@@ -109,7 +142,7 @@ std::optional<AppController::Outgoing> AppController::keptRunToSend() {
   const BoardStanding standing = loadBoardStanding(platform_.storage);
   const BoardDay* day = standing.find(replay.start.dailyKey);
   const std::string fingerprint = runFingerprint(replay.digest);
-  if (day == nullptr || day->unsent != fingerprint) return std::nullopt;
+  if (day == nullptr || day->unsent != fingerprint || day->ticket.empty()) return std::nullopt;
   Outgoing run;
   run.replay = *bytes;
   run.day = replay.start.dailyKey;
@@ -184,30 +217,7 @@ void AppController::sendNow() {
   sending.state = BoardSend::State::Sending;
   sending.kept = sending_->kept;
   showSend(sending);
-  if (!sending_->ticket.empty()) {
-    submit();
-    return;
-  }
-  // No ticket came when the run started (no board then, or a refusal):
-  // one taken now lets the run be sent once the board's wall-clock guard
-  // allows; until then the board refuses it as sent too soon, and it can
-  // be tried again (the ticket is kept with it).
-  platform_.http.send(ticketRequest(boardOrigin(), boardPlayer()), [this](const HttpAnswer& answer) {
-    const std::optional<std::string> ticket = ticketOf(answer);
-    if (!ticket) {
-      sendDone(sendOutcomeOf(answer));
-      return;
-    }
-    sending_->ticket = *ticket;
-    if (resultsRun_ && resultsRun_->fingerprint == sending_->fingerprint) resultsRun_->ticket = *ticket;
-    BoardStanding standing = loadBoardStanding(platform_.storage);
-    BoardDay& day = standing.at(sending_->day);
-    if (day.unsent == sending_->fingerprint) {
-      day.ticket = *ticket;
-      storeBoardStanding(platform_.storage, standing);
-    }
-    submit();
-  });
+  submit();
 }
 
 void AppController::submit() {

@@ -203,7 +203,11 @@ void AppController::frameShown(const ReplayFrame& frame) {
   const Stick& s = controls_.stick();
   const StickPose pose{s.ox, s.oy, s.x, s.y};
   recorder_.frame(frame, s.active ? &pose : nullptr);
-  if (runBeingPlayed() && !run_->over && run_->t - keptAt_ >= KEEP_RUN_EVERY_S) keepUnfinishedRun();
+  if (!runBeingPlayed()) return;
+  // Kept at every check-in too, so a reload never takes the run back to
+  // before a moment the board saw.
+  const bool checkedIn = boardCheckIn(frame);
+  if (!run_->over && (checkedIn || run_->t - keptAt_ >= KEEP_RUN_EVERY_S)) keepUnfinishedRun();
 }
 
 void AppController::startRun(bool daily) {

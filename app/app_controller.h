@@ -301,6 +301,12 @@ class AppController final : public FrontEnd,
   std::string boardPlayer() { return playerId(platform_.storage, platform_.environment); }
   // A daily run of day starts: is there a board, then its ticket.
   void boardRunStarted(const std::string& day);
+  // The daily run of day, resumed after a reload, goes on with its ticket
+  // and its time.
+  void boardRunResumed(std::string_view day);
+  // Checks the daily run being played in with the board after this frame
+  // (every CHECK_IN_EVERY_S of play, and when it ends); true when it did.
+  bool boardCheckIn(const ReplayFrame& frame);
   // The banked daily run: the results' offer, and the day's kept best run
   // noted with its ticket.
   void boardRunBanked(const RunResults& results);
@@ -318,8 +324,15 @@ class AppController final : public FrontEnd,
   // A daily run started since the last ticket was asked for, or none came:
   // answers that come late are dropped.
   unsigned boardRuns_ = 0;
-  // No board answered when the daily run being played started.
-  bool boardAbsent_ = false;
+  // The check-ins of the daily run being played: its ticket ("" while it
+  // has none), the page's clock and the run's own time (pauses included)
+  // when counting began, the game time of the last check-in, and whether
+  // its end was checked in.
+  std::string checkInTicket_;
+  double checkInClockStartMs_ = 0;
+  std::int64_t checkInBaseMs_ = 0;
+  double checkedInAt_ = 0;
+  bool checkedInEnd_ = false;
   // The daily run on the results, and what its board part shows.
   std::optional<Outgoing> resultsRun_;
   BoardSend resultsBoard_;

@@ -129,6 +129,7 @@ bool AppController::restoreRun(const std::vector<std::uint8_t>& bytes) {
   run_ = restorer_->takeRun();
   recorder_ = restorer_->takeRecording();
   daily_ = restorer_->start().daily;
+  boardRunResumed(restorer_->start().dailyKey);
   run_->cfg.settings = &save_.settings;  // live again: the record's own
   restorer_.reset();
   recordSettings();

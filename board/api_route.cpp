@@ -32,6 +32,7 @@ ApiRoute apiRouteOf(std::string_view path) {
   if (path == "/api/health") return {Kind::Health, "GET", {}, {}};
   if (path == "/api/ready") return {Kind::Ready, "GET", {}, {}};
   if (path == "/api/daily/ticket") return {Kind::Ticket, "POST", {}, {}};
+  if (path == "/api/daily/checkin") return {Kind::CheckIn, "POST", {}, {}};
   constexpr std::string_view daily = "/api/daily/";
   if (!path.starts_with(daily)) return {};
   std::string_view rest = path.substr(daily.size());

@@ -3,6 +3,7 @@
 //   /api/health                          GET (HEAD)
 //   /api/ready                           GET (HEAD)
 //   /api/daily/ticket                    POST
+//   /api/daily/checkin                   POST
 //   /api/daily/{day}/runs                POST
 //   /api/daily/{day}/board               GET (HEAD)  (?limit=N)
 //   /api/daily/{day}/runs/{fingerprint}  GET (HEAD)
@@ -16,7 +17,7 @@
 namespace orvalith::board {
 
 struct ApiRoute {
-  enum class Kind { Health, Ready, Ticket, Submit, Board, Replay, Unknown };
+  enum class Kind { Health, Ready, Ticket, CheckIn, Submit, Board, Replay, Unknown };
   Kind kind = Kind::Unknown;
   std::string_view method;  // the one method the endpoint takes (and HEAD for GET)
   std::string_view day;     // as written in the path (not yet checked)

@@ -38,6 +38,7 @@ BoardApi::BoardApi(const ApiSettings& settings, const TicketSigner& tickets, con
       ticketsByPlayer_(settings.limits.ticketsPerPlayer),
       runsByAddress_(settings.limits.runsPerAddress),
       runsByPlayer_(settings.limits.runsPerPlayer),
+      checkInsByAddress_(settings.limits.checkInsPerAddress),
       cpuByAddress_(settings.limits.cpuPerAddress),
       cpuByPlayer_(settings.limits.cpuPerPlayer) {}
 
@@ -58,6 +59,8 @@ void BoardApi::handle(ApiRequest request, Reply reply) {
       const std::string day(route.day);
       return submit(std::move(request), day, reply);
     }
+    case ApiRoute::Kind::CheckIn:
+      return checkIn(std::move(request), reply);
     case ApiRoute::Kind::Board:
       return board(route.day, request.query, reply);
     case ApiRoute::Kind::Replay:
@@ -166,7 +169,7 @@ void BoardApi::submit(ApiRequest request, std::string_view day, const Reply& rep
   onWorker(
       [this, checked = std::move(checked), body = std::move(request.body), abandoned, cpu](BoardStore& store) {
         CompletedSubmission completed =
-            completeSubmission(checked, body, store, clock_.nowMs(), settings_.wallClockRatio, *abandoned);
+            completeSubmission(checked, body, store, clock_.nowMs(), settings_.witnessRuns, *abandoned);
         cpu->store(completed.cpuSeconds);
         if (completed.boardChanged) {
           const std::int64_t readMs = clock_.nowMs();

@@ -49,6 +49,9 @@ struct ApiLimits {
   RateLimit ticketsPerPlayer{6, 6};
   RateLimit runsPerAddress{30, 30};
   RateLimit runsPerPlayer{6, 6};
+  // A run checks in every five seconds of play: room for many players
+  // behind one address.
+  RateLimit checkInsPerAddress{600, 120};
   RateLimit cpuPerAddress{20, 30};
   RateLimit cpuPerPlayer{6, 10};
   // Verifications queued or running at once; 0: no limit.
@@ -57,8 +60,10 @@ struct ApiLimits {
 };
 
 struct ApiSettings {
-  // A run is taken no sooner after its ticket than this times its game time.
-  double wallClockRatio = 0.9;
+  // A run is ranked only when its check-ins witnessed it being played
+  // (board/checkin_witness.h). Off only for tests that play on a fast
+  // clock, and load tests.
+  bool witnessRuns = true;
   ApiLimits limits;
 };
 
@@ -81,6 +86,7 @@ class BoardApi {
   void ready(const Reply& reply);
   void ticket(const ApiRequest& request, const Reply& reply);
   void submit(ApiRequest request, std::string_view day, const Reply& reply);
+  void checkIn(ApiRequest request, const Reply& reply);
   void board(std::string_view day, std::string_view query, const Reply& reply);
   void replay(std::string_view day, std::string_view fingerprint, const Reply& reply);
 
@@ -104,7 +110,8 @@ class BoardApi {
   const UtcClock& clock_;
   Workers& workers_;
   Post toNetwork_;
-  RateLimiter ticketsByAddress_, ticketsByPlayer_, runsByAddress_, runsByPlayer_, cpuByAddress_, cpuByPlayer_;
+  RateLimiter ticketsByAddress_, ticketsByPlayer_, runsByAddress_, runsByPlayer_, checkInsByAddress_, cpuByAddress_,
+      cpuByPlayer_;
   // Verifications queued or running, per address and per player.
   std::map<std::string, unsigned, std::less<>> verifyingByAddress_, verifyingByPlayer_;
   BoardCache cache_;

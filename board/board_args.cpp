@@ -35,7 +35,11 @@ BoardArgs parseBoardArgs(const std::vector<std::string_view>& args) {
       continue;
     }
     if (flag("--no-rate-limits")) {
-      s.api.limits = ApiLimits{{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, 0, 0};
+      s.api.limits = ApiLimits{{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, 0, 0};
+      continue;
+    }
+    if (flag("--no-witness")) {
+      s.api.witnessRuns = false;
       continue;
     }
     if (!hasValue) {
@@ -66,12 +70,7 @@ BoardArgs parseBoardArgs(const std::vector<std::string_view>& args) {
       ok = wholeNumber<std::size_t>(value, 1, 1000000, s.maxConnectionsPerAddress);
     else if (flag("--allow-origin"))
       s.allowedOrigins.emplace_back(value);
-    else if (flag("--wall-clock-ratio")) {
-      double r = 0;
-      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), r);
-      ok = ec == std::errc() && end == value.data() + value.size() && r >= 0 && r <= 1;
-      if (ok) s.api.wallClockRatio = r;
-    } else {
+    else {
       parsed.error = "unknown option " + std::string(name) + " (see --help)";
       return parsed;
     }
@@ -106,9 +105,9 @@ its API on one origin.
                        every client's address, set it to --max-connections
   --allow-origin O     another origin whose pages may call the API (the
                        desktop program's); may be repeated
-  --wall-clock-ratio R a run is taken no sooner after its ticket than R times
-                       its game time (default 0.9). For tests on a fast
-                       clock only: never lower it in production.
+  --no-witness         rank runs that were not witnessed as they were played
+                       (their check-ins are not looked at). For tests on a
+                       fast clock and load tests only: never in production.
   --no-rate-limits     no limits of requests or verification per address or
                        player. For load tests only.
   --help               this text

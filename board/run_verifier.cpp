@@ -22,7 +22,7 @@ std::string notDaily(const ReplayStart& start, std::string_view day) {
 
 }  // namespace
 
-std::optional<Refusal> verifyDailyRun(std::span<const std::uint8_t> bytes, std::string_view day, double maxGameSeconds,
+std::optional<Refusal> verifyDailyRun(std::span<const std::uint8_t> bytes, std::string_view day, FrameWatch* watch,
                                       const std::atomic<bool>& abandoned, VerifiedRun& out) {
   Replay replay;
   std::string error;
@@ -44,14 +44,17 @@ std::optional<Refusal> verifyDailyRun(std::span<const std::uint8_t> bytes, std::
     if (player.framesPlayed() % 256 == 0 && abandoned.load(std::memory_order_relaxed)) {
       return Refusal{503, "the run's sender left before it was verified"};
     }
-    if (run.t > maxGameSeconds) {
-      return Refusal{422, "the run was sent sooner after its ticket than it can be played"};
+    if (watch) {
+      if (auto refusal = watch->frame(player)) return refusal;
     }
   }
   if (player.fault()) return Refusal{400, std::string("not a valid replay: ") + player.fault()};
   const std::uint64_t reached = digest(run);
   if (reached != replay.digest) return Refusal{422, "the replay does not reach the state it recorded"};
   if (!run.over) return Refusal{422, "the run in the replay did not end"};
+  if (watch) {
+    if (auto refusal = watch->end(run)) return refusal;
+  }
 
   out.t = run.t;
   out.kills = run.kills;

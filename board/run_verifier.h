@@ -12,8 +12,22 @@
 
 #include "board/refusal.h"
 #include "sim/content.h"
+#include "sim/run.h"
+
+namespace orvalith {
+class ReplayPlayer;
+}
 
 namespace orvalith::board {
+
+// Watches a replay as it is verified: told of every frame played and of the
+// end, and may refuse the run at either, which stops the play at once.
+class FrameWatch {
+ public:
+  virtual ~FrameWatch() = default;
+  virtual std::optional<Refusal> frame(const ReplayPlayer& player) = 0;
+  virtual std::optional<Refusal> end(const Run& run) = 0;
+};
 
 // The replayed run at its end.
 struct VerifiedRun {
@@ -34,11 +48,11 @@ struct VerifiedRun {
 // the replay format written now (an older one's daily run was not the same
 // for everyone), plays it to its end as the game can (ReplayPlayer::fault)
 // and checks that the run ended there with the digest the replay recorded.
-// A run whose clock passes maxGameSeconds is refused as soon as it does, so
-// the work spent on a file is bounded by that too; so is one whose sender
-// has left (abandoned set, looked at every 256 frames). Returns the refusal when
-// any of that fails; out is set otherwise.
-std::optional<Refusal> verifyDailyRun(std::span<const std::uint8_t> bytes, std::string_view day, double maxGameSeconds,
+// watch, when given, sees every frame and the end, and its refusal stops the
+// play (so it also bounds the work spent on a file); so does a sender who
+// has left (abandoned set, looked at every 256 frames). Returns the refusal
+// when any of that fails; out is set otherwise.
+std::optional<Refusal> verifyDailyRun(std::span<const std::uint8_t> bytes, std::string_view day, FrameWatch* watch,
                                       const std::atomic<bool>& abandoned, VerifiedRun& out);
 
 }  // namespace orvalith::board

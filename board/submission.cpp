@@ -2,12 +2,12 @@
 
 #include <time.h>
 
-#include <limits>
-
 #include "board/board_json.h"
+#include "board/checkin_witness.h"
 #include "board/player_fields.h"
 #include "board/run_verifier.h"
 #include "board/signing.h"
+#include "board/store/checkin_store.h"
 #include "sim/daily.h"
 #include "sim/digest.h"
 
@@ -61,7 +61,7 @@ double threadCpuSeconds() {
 }  // namespace
 
 CompletedSubmission completeSubmission(const CheckedSubmission& submission, std::span<const std::uint8_t> replay,
-                                       BoardStore& store, std::int64_t nowMs, double wallClockRatio,
+                                       BoardStore& store, std::int64_t nowMs, bool witnessRuns,
                                        const std::atomic<bool>& abandoned) {
   CompletedSubmission done;
   const ApiAnswer left = refusalAnswer({503, "the run's sender left before it was verified"});
@@ -96,14 +96,20 @@ CompletedSubmission completeSubmission(const CheckedSubmission& submission, std:
       break;
   }
 
-  // The most game time the wall clock allows since the ticket was taken.
-  const double sinceTicket = static_cast<double>(nowMs - ticket.issuedMs) / 1000;
-  const double maxGameSeconds =
-      wallClockRatio > 0 ? sinceTicket / wallClockRatio : std::numeric_limits<double>::infinity();
+  // The check-ins, read once the ticket takes no more, are judged before
+  // the replay is played; the play stops where the replay leaves them.
+  std::optional<CheckInWitness> witness;
+  std::optional<Refusal> refusal;
+  if (witnessRuns) {
+    witness.emplace(CheckInStore(store.connection()).of(ticket.id));
+    refusal = witness->beforePlay();
+  }
   VerifiedRun run;
-  const double cpuBefore = threadCpuSeconds();
-  const std::optional<Refusal> refusal = verifyDailyRun(replay, submission.day, maxGameSeconds, abandoned, run);
-  done.cpuSeconds = threadCpuSeconds() - cpuBefore;
+  if (!refusal) {
+    const double cpuBefore = threadCpuSeconds();
+    refusal = verifyDailyRun(replay, submission.day, witness ? &*witness : nullptr, abandoned, run);
+    done.cpuSeconds = threadCpuSeconds() - cpuBefore;
+  }
   if (abandoned.load()) {
     // The ticket stays this file's, and its sender may send it again at once.
     store.releaseClaim(ticket.id);
@@ -148,8 +154,12 @@ CompletedSubmission completeSubmission(const CheckedSubmission& submission, std:
     return std::pair<unsigned, std::string>(a.status, std::move(a.body));
   });
   // About one submission in 256 (by its random ticket id) also forgets the
-  // used tickets that no server, whatever its clock's skew, still takes.
-  if (ticket.id.starts_with("00")) store.forgetExpiredTickets(nowMs - TICKET_CLOCK_SKEW_MS);
+  // used tickets and the check-ins that no server, whatever its clock's
+  // skew, still takes.
+  if (ticket.id.starts_with("00")) {
+    store.forgetExpiredTickets(nowMs - TICKET_CLOCK_SKEW_MS);
+    CheckInStore(store.connection()).forgetOlder(nowMs - TICKET_LIFETIME_MS - TICKET_CLOCK_SKEW_MS);
+  }
   done.answer = answerOf(outcome);
   done.boardChanged = outcome.result == SubmitResult::Best;
   return done;

@@ -2,8 +2,8 @@
 // checks that need neither the database nor the replay's play, made on the
 // network thread before the submission is queued, and then, on a worker,
 // the cheap checks in the database (a blocked player, a file another player
-// sent first, the ticket), and only then the replay played, the wall-clock
-// guard, and the run kept.
+// sent first, the ticket, the run's check-ins), and only then the replay
+// played and the run kept.
 #pragma once
 
 #include <atomic>
@@ -60,15 +60,16 @@ struct CompletedSubmission {
 // The second stage, on a worker. Before anything is played: the player is
 // not blocked and their entry of the day not removed; the file was not
 // accepted from another player before; the ticket is used now, by this file
-// (a ticket used before by the same file gets the answer it got then). Then
-// the replay is verified as the day's daily run, sent no sooner after its
-// ticket than wallClockRatio times the run's game time (a run played in slow
-// motion is refused as soon as its replay has played past what the wall
-// clock allows), and kept unless its run is another player's. The answer is
-// kept on the ticket. Nothing is done once abandoned is set (its sender
-// left). Throws SqlError when the database fails.
+// (a ticket used before by the same file gets the answer it got then, and
+// takes no more check-ins); when witnessRuns, the ticket's check-ins agree
+// among themselves (board/checkin_witness.h). Then the replay is verified
+// as the day's daily run, passing each check-in's digest at its time (the
+// play stops where it leaves them), and kept unless its run is another
+// player's. The answer is kept on the ticket. Nothing is done once
+// abandoned is set (its sender left). Throws SqlError when the database
+// fails.
 CompletedSubmission completeSubmission(const CheckedSubmission& submission, std::span<const std::uint8_t> replay,
-                                       BoardStore& store, std::int64_t nowMs, double wallClockRatio,
+                                       BoardStore& store, std::int64_t nowMs, bool witnessRuns,
                                        const std::atomic<bool>& abandoned);
 
 }  // namespace orvalith::board

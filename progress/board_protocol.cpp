@@ -3,6 +3,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "sim/digest.h"
+
 namespace orvalith {
 
 namespace {
@@ -90,6 +92,22 @@ HttpRequest healthRequest(std::string_view origin) { return request("GET", origi
 HttpRequest ticketRequest(std::string_view origin, std::string_view player) {
   HttpRequest r = request("POST", origin, "/api/daily/ticket");
   r.headers.emplace_back("X-Orvalith-Player", player);
+  return r;
+}
+
+HttpRequest checkInRequest(std::string_view origin, std::string_view ticket, const CheckInPoint& point) {
+  HttpRequest r = request("POST", origin, "/api/daily/checkin");
+  r.headers.emplace_back("X-Orvalith-Ticket", ticket);
+  // The time as the shortest text that reads back as the same double: the
+  // board compares it with the replayed run's own.
+  const std::string body = Json{{"frame", point.frame},
+                                {"time", point.time},
+                                {"recordedMs", point.recordedMs},
+                                {"digest", digestHex(point.digest)}}
+                               .dump();
+  r.body.assign(body.begin(), body.end());
+  // A check-in that comes late witnesses nothing: no point waiting long.
+  r.timeoutMs = CHECK_IN_EVERY_S * 1000;
   return r;
 }
 

@@ -23,12 +23,25 @@ inline constexpr double BOARD_SEND_TIMEOUT_MS = 60000;
 // How many entries of a day's board are read: the first ones are shown, and
 // the player's own entry is looked for among all of them.
 inline constexpr int BOARD_READ_LIMIT = 200;
+// Seconds of play between two check-ins of a daily run being played: the
+// board ranks a run only when it heard from it, on pace with its own clock,
+// at least every 12 s of play (so one check-in lost on the way is forgiven).
+inline constexpr double CHECK_IN_EVERY_S = 5;
 
 // Is a board there: GET /api/health.
 HttpRequest healthRequest(std::string_view origin);
 // A ticket for the daily run that starts now: POST /api/daily/ticket, with
 // the player's id, by which the board limits how often one player asks.
 HttpRequest ticketRequest(std::string_view origin, std::string_view player);
+// Where a daily run being played is, as the board is told while it plays.
+struct CheckInPoint {
+  std::uint64_t frame = 0;      // frames the run has shown, this one included
+  double time = 0;              // its game time (Run::t)
+  std::int64_t recordedMs = 0;  // milliseconds since it started, pauses included
+  std::uint64_t digest = 0;     // sim/digest.h of its state after the frame
+};
+// POST /api/daily/checkin under the run's ticket.
+HttpRequest checkInRequest(std::string_view origin, std::string_view ticket, const CheckInPoint& point);
 // A daily run's replay sent to the board of its day.
 HttpRequest submitRequest(std::string_view origin, std::string_view day, std::string_view ticket,
                           std::string_view name, std::string_view player, std::span<const std::uint8_t> replay);

@@ -19,6 +19,11 @@ std::string textOf(const Json& j, const char* name) {
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+std::int64_t msOf(const Json& j, const char* name) {
+  const auto it = j.find(name);
+  return it != j.end() && it->is_number_integer() && it->get<std::int64_t>() >= 0 ? it->get<std::int64_t>() : 0;
+}
+
 }  // namespace
 
 std::string playerId(Storage& storage, Environment& env) {
@@ -60,6 +65,8 @@ BoardStanding loadBoardStanding(Storage& storage) {
   if (!j.is_object()) return s;
   s.playingDay = textOf(j, "playingDay");
   s.playingTicket = textOf(j, "playingTicket");
+  s.playingRecordedMs = msOf(j, "playingRecordedMs");
+  s.playingClockMs = msOf(j, "playingClockMs");
   const auto days = j.find("days");
   if (days == j.end() || !days->is_array()) return s;
   for (const Json& d : *days) {
@@ -86,7 +93,11 @@ bool storeBoardStanding(Storage& storage, const BoardStanding& s) {
     days.push_back(
         {{"day", d.day}, {"entry", d.entry}, {"rank", d.rank}, {"unsent", d.unsent}, {"ticket", d.ticket}});
   }
-  const Json j = {{"playingDay", s.playingDay}, {"playingTicket", s.playingTicket}, {"days", std::move(days)}};
+  const Json j = {{"playingDay", s.playingDay},
+                  {"playingTicket", s.playingTicket},
+                  {"playingRecordedMs", s.playingRecordedMs},
+                  {"playingClockMs", s.playingClockMs},
+                  {"days", std::move(days)}};
   return storage.write(BOARD_KEY, j.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 

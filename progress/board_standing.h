@@ -1,14 +1,16 @@
 // What the game keeps of the daily board beside the save, in items of their
 // own (never inside the save record): the device's random player id, the
-// ticket of the daily run being played, and for each recent day the
-// player's entry on that day's board and the day's kept best run while it
-// is not on the board yet (with its ticket), so that it can be sent later.
+// ticket of the daily run being played (with where its time stood), and
+// for each recent day the player's entry on that day's board and the day's
+// kept best run while it is not on the board yet (with its ticket), so that
+// it can be sent later.
 //
 // Who calls: the app controller's board (app/app_board.cpp): when a daily
 // run starts and its ticket comes, when it is banked, when a run is sent
 // and when today's board is shown.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +45,12 @@ struct BoardStanding {
   // The ticket of the daily run being played, and that run's day.
   std::string playingDay;
   std::string playingTicket;
+  // That run's own time (pauses included) at its last check-in, or 0 at its
+  // start, and the device's UTC clock then: a run resumed after a reload
+  // goes on counting from there, the time the page was gone included, as
+  // the board's clock did.
+  std::int64_t playingRecordedMs = 0;
+  std::int64_t playingClockMs = 0;
   // Oldest first; only the last KEPT_BOARD_DAYS are stored.
   std::vector<BoardDay> days;
 

@@ -53,6 +53,8 @@ class ReplayRecorder {
   void drop();
 
   bool recording() const { return recording_; }
+  // The frames recorded so far.
+  std::uint64_t frames() const { return stream_.frameCount(); }
   // The settings as last recorded (at the start or by a Settings event).
   bool shake() const { return shake_; }
   bool numbers() const { return numbers_; }

@@ -10,7 +10,7 @@
 # by scripts/with-postgres.sh). The runs are recorded first by orvalith-sim
 # --record (the kite bot with every Forge upgrade on today's daily run, cut
 # at a slightly different time each, so each is its own run). The server
-# runs with --wall-clock-ratio 0 and --no-rate-limits, which a load test
+# runs with --no-witness and --no-rate-limits, which a load test
 # needs and production never uses. A benchmark, not a test: it fails only
 # when something cannot be built or run. About three minutes in all.
 #
@@ -47,7 +47,7 @@ day=$(date -u +%F)
 # Submissions and reads against one database.
 measure() {
   local db=$1 name=$2
-  "$board" --port 0 --db "$db" --dist "$work/dist" --secret-file "$work/secret" --wall-clock-ratio 0 \
+  "$board" --port 0 --db "$db" --dist "$work/dist" --secret-file "$work/secret" --no-witness \
     --no-rate-limits >"$work/$name.log" 2>&1 &
   local pid=$!
   local port=""

@@ -46,6 +46,10 @@ void sendPart(Html& h, const BoardSend& send, Environment& env, std::string_view
     case BoardSend::State::Answered:
       outcomeLine(h, send, env, act);
       break;
+    case BoardSend::State::Unwitnessed:
+      h.raw("<p class=\"sub board-status\">Not ranked: the board couldn't be reached when this run started, so it "
+            "couldn't watch it being played. The run is still yours to watch and export.</p>");
+      break;
   }
 }
 

@@ -21,6 +21,9 @@ struct BoardSend {
     Offer,     // "Submit to today's board"
     Sending,   // waiting for the board
     Answered,  // outcome says what came of it
+    // The board could not watch the run being played (no ticket when it
+    // started), so it cannot be ranked.
+    Unwitnessed,
   };
   State state = State::None;
   SendOutcome outcome;

@@ -77,6 +77,9 @@ class BoardStore {
  public:
   explicit BoardStore(SqlConnection& db) : db_(db) {}
 
+  // For the stores of other things on the same connection.
+  SqlConnection& connection() { return db_; }
+
   // Uses the ticket for the file with SHA-256 replaySha at nowMs, unless it
   // was used before. A claim with no answer older than staleMs (its server
   // died while verifying) is taken over by the same file.

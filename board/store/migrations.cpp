@@ -15,8 +15,8 @@ struct Migration {
   std::vector<const char*> statements;
 };
 
-const std::array<Migration, 2>& migrations() {
-  static const std::array<Migration, 2> list{{
+const std::array<Migration, 3>& migrations() {
+  static const std::array<Migration, 3> list{{
       {1,
        {
            // One entry per player and day: their best run, ranked by score,
@@ -65,6 +65,17 @@ const std::array<Migration, 2>& migrations() {
            "CREATE TABLE blocked_players (player TEXT PRIMARY KEY, reason TEXT NOT NULL, blocked_ms BIGINT NOT NULL)",
            // One row, written by every readiness check.
            "CREATE TABLE board_ready (id INTEGER PRIMARY KEY, checked_ms BIGINT NOT NULL)",
+       }},
+      {3,
+       {
+           // The check-ins of daily runs being played (board/checkin.h),
+           // by ticket, stamped with the clock of the server that took
+           // them; one per frame of a run.
+           "CREATE TABLE checkins ("
+           " ticket TEXT NOT NULL, frame BIGINT NOT NULL, game_time DOUBLE PRECISION NOT NULL,"
+           " recorded_ms BIGINT NOT NULL, digest TEXT NOT NULL, server_ms BIGINT NOT NULL,"
+           " PRIMARY KEY (ticket, frame))",
+           "CREATE INDEX checkins_age ON checkins (server_ms)",
        }},
   }};
   return list;

@@ -1,15 +1,21 @@
 // The daily board in the game, on the platform's test doubles with a
-// scripted server: a daily run asks for its ticket, its results send it
-// (asking once for a name) and say what came of it; an unreachable board is
-// said and the day's best run is sent later from today's board; today's
-// board marks the player's own entry and plays any of its runs.
+// scripted server: a daily run asks for its ticket and checks in while it is
+// played (across a reload too), its results send it (asking once for a
+// name) and say what came of it; a run the board could not watch is said to
+// be unranked; an unreachable board is said and the day's best run is sent
+// later from today's board; today's board marks the player's own entry and
+// plays any of its runs.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "progress/board_standing.h"
 #include "progress/replay_store.h"
+#include "replay/replay_player.h"
+#include "sim/digest.h"
 #include "tests/app/app_fixture.h"
 #include "tests/ui/markup_tree.h"
 
@@ -34,7 +40,8 @@ std::string boardJson(const std::vector<std::string>& entries) {
 }
 
 struct BoardApp : App {
-  explicit BoardApp(const char* stored = nullptr) : App(stored) {}
+  explicit BoardApp(const char* stored = nullptr, const std::map<std::string, std::string, std::less<>>& more = {})
+      : App(stored, more) {}
 
   Node ui() const { return parseMarkup(doc.page("ui").html); }
   std::string status() const { return ui().one(".board-status").textContent(); }
@@ -53,12 +60,34 @@ struct BoardApp : App {
     reply(200, OK);
     reply(200, ticketJson(ticket));
   }
+  // Plays seconds of game time, choosing the first offer at each level-up.
+  void play(double seconds) {
+    const double until = app->currentRun()->t + seconds;
+    while (app->currentRun()->t < until) {
+      run(1000.0 / 60);
+      if (app->currentRun()->paused && app->currentRun()->pendingLevels > 0) app->choose(0);
+    }
+  }
+  // The check-ins sent so far (with the ticket they came under), answered
+  // as the board would.
+  std::vector<nlohmann::json> checkIns() {
+    std::vector<nlohmann::json> out;
+    for (std::size_t i = 0; i < http.sent.size(); ++i) {
+      const ScriptedHttp::Sent& s = http.sent[i];
+      if (s.line() != std::string("POST ") + BOARD + "/api/daily/checkin") continue;
+      out.push_back(nlohmann::json::parse(s.request.body));
+      out.back()["ticket"] = s.header("X-Orvalith-Ticket");
+      http.answer(i, 200, OK);
+    }
+    return out;
+  }
   // Plays half a second and gives up: the results show.
   void bank() {
     run(500);
     app->pauseRequest();
     click("quit");
     run(1000);
+    checkIns();
   }
   std::string fingerprint() const { return ui().one(".fingerprint b").textContent(); }
   std::string stored(const char* key) const {
@@ -142,14 +171,54 @@ TEST(AppBoard, ADailyRunTakesATicketAndItsResultsSendItUnderANameAskedOnce) {
   EXPECT_NE(a.stored(SAVE_KEY).find(R"("boardName":"Bo")"), std::string::npos);
 }
 
-TEST(AppBoard, ATicketThatComesAfterItsRunEndedIsStillThatRunsOwn) {
+TEST(AppBoard, ADailyRunChecksInAsItIsPlayedAndItsReplayPassesEveryCheckInAcrossAReload) {
   BoardApp a(R"({"settings":{"boardName":"Ann"}})");
-  a.click("daily");
-  a.reply(200, OK);
-  a.bank();
-  a.reply(200, ticketJson("late"));
-  a.click("board-send");
-  EXPECT_EQ(a.last().header("X-Orvalith-Ticket"), "late");
+  a.startDaily("T1");
+  a.play(11);
+  a.app->pauseRequest();
+  a.run(30000);  // a long pause
+  a.click("resume");
+  a.play(5);
+  std::vector<nlohmann::json> sent = a.checkIns();
+  ASSERT_EQ(sent.size(), 3u) << "every five seconds of play";
+  EXPECT_GE(sent[2]["recordedMs"].get<double>() - sent[1]["recordedMs"].get<double>(), 30000) << "pauses included";
+  EXPECT_LE(sent[2]["recordedMs"].get<double>(), a.now);
+  a.app->visibilityHidden();  // a reload hides the page first
+
+  // The page again, a moment later: the run resumes with its ticket and
+  // its time, and goes on checking in.
+  BoardApp b(nullptr, a.storage.items);
+  b.click("resume-run");
+  b.timers.advance(100);
+  ASSERT_NE(b.app->currentRun(), nullptr);
+  b.click("resume");
+  b.play(6);
+  b.app->pauseRequest();
+  b.click("quit");
+  b.run(1000);
+  for (const nlohmann::json& c : b.checkIns()) sent.push_back(c);
+  ASSERT_EQ(sent.size(), 5u) << "one more five seconds on, and the end";
+  EXPECT_EQ(b.http.sent.size(), 2u) << "no new ticket";
+  EXPECT_GT(sent[3]["recordedMs"].get<double>(), sent[2]["recordedMs"].get<double>());
+  for (const nlohmann::json& c : sent) EXPECT_EQ(c["ticket"], "T1");
+
+  // What the board checks: the banked replay passes each check-in's digest
+  // at its frame and time.
+  Replay replay;
+  std::string error;
+  ASSERT_TRUE(decodeReplay(b.app->lastReplay(), replay, error)) << error;
+  ReplayPlayer player(replay);
+  std::size_t passed = 0;
+  while (!player.done() && passed < sent.size()) {
+    player.playFrame();
+    if (player.framesPlayed() != sent[passed]["frame"].get<std::uint64_t>()) continue;
+    EXPECT_EQ(player.run().t, sent[passed]["time"].get<double>()) << passed;
+    EXPECT_EQ(digestHex(digest(player.run())), sent[passed]["digest"]) << passed;
+    ++passed;
+  }
+  EXPECT_EQ(passed, sent.size());
+  EXPECT_TRUE(b.app->currentRun()->over);
+  EXPECT_EQ(sent.back()["time"].get<double>(), b.app->currentRun()->t) << "the end";
 }
 
 TEST(AppBoard, TheBoardsReasonIsShownAndABusyBoardCanBeTriedAgain) {
@@ -170,21 +239,39 @@ TEST(AppBoard, TheBoardsReasonIsShownAndABusyBoardCanBeTriedAgain) {
   EXPECT_EQ(a.last().header("X-Orvalith-Ticket"), "T2");
 }
 
-TEST(AppBoard, WithoutABoardTheResultsSaySoAndTheDaysBestIsSentLaterFromTodaysBoard) {
+TEST(AppBoard, ARunTheBoardCouldNotWatchIsSaidToBeUnrankedAndIsNotOffered) {
   BoardApp a(R"({"settings":{"boardName":"Ann"}})");
   a.click("daily");
   // A static web host answers every path with its page.
   a.reply(200, "<!doctype html><title>orvalith</title>");
   EXPECT_EQ(a.http.sent.size(), 1u) << "no ticket is asked of a host without a board";
+  a.play(6);
   a.bank();
-  EXPECT_EQ(a.status(), "Today's board can't be reached right now. Your run is kept, so you can send it later.");
-  const std::string fingerprint = a.fingerprint();
+  EXPECT_EQ(a.http.sent.size(), 1u) << "no check-in without a ticket";
+  EXPECT_EQ(a.status(),
+            "Not ranked: the board couldn't be reached when this run started, so it couldn't watch it being played. "
+            "The run is still yours to watch and export.");
+  EXPECT_TRUE(a.ui().all("[data-act=board-send]").empty());
+  EXPECT_FALSE(a.ui().all("[data-act=export-replay]").empty());
 
-  // Trying again, still without a board.
+  // The board is back: today's board does not offer that run either.
+  a.click("menu");
+  a.click("board");
+  a.reply(200, boardJson({entryJson(1, "Bo", "1111-1111")}));
+  EXPECT_TRUE(a.ui().all("[data-act=board-send-kept]").empty());
+}
+
+TEST(AppBoard, AWitnessedRunTheBoardCouldNotTakeIsSentLaterFromTodaysBoardWithItsTicket) {
+  BoardApp a(R"({"settings":{"boardName":"Ann"}})");
+  a.startDaily("T1");
+  a.bank();
+  const std::string fingerprint = a.fingerprint();
   a.click("board-send");
-  EXPECT_EQ(a.last().line(), std::string("POST ") + BOARD + "/api/daily/ticket");
   a.reply(0);
   EXPECT_EQ(a.status(), "Today's board can't be reached right now. Your run is kept, so you can send it later.");
+  a.click("board-send");
+  EXPECT_EQ(a.last().header("X-Orvalith-Ticket"), "T1") << "tried again";
+  a.reply(0);
 
   // A reload later, the board is back: today's board offers the kept run.
   a.click("menu");
@@ -196,8 +283,7 @@ TEST(AppBoard, WithoutABoardTheResultsSaySoAndTheDaysBestIsSentLaterFromTodaysBo
   a.reply(200, boardJson({entryJson(1, "Bo", "1111-1111")}));
   EXPECT_EQ(a.ui().one("[data-act=board-send-kept]").textContent(), "Send your best run of today");
   a.click("board-send-kept");
-  a.reply(200, ticketJson("T9"));
-  EXPECT_EQ(a.last().header("X-Orvalith-Ticket"), "T9");
+  EXPECT_EQ(a.last().header("X-Orvalith-Ticket"), "T1");
   const std::optional<ReplayBytes> kept = ReplayStore(a.storage).daily("2026-01-01");
   ASSERT_TRUE(kept);
   EXPECT_EQ(a.last().request.body, *kept);

@@ -63,7 +63,9 @@ std::string playerId(int n) {
 
 class BoardApiTest : public ::testing::TestWithParam<std::string> {
  protected:
-  BoardApiTest() : clock_(NOON + HOUR_MS) {}
+  // The runs here are recorded, not played as the board watches: their
+  // witnessing is checkin_test.cpp's.
+  BoardApiTest() : clock_(NOON + HOUR_MS) { settings_.witnessRuns = false; }
 
   void SetUp() override {
     url_ = testing::freshDatabase(GetParam());
@@ -218,8 +220,6 @@ TEST_P(BoardApiTest, EachRuleRefusesWithItsReason) {
       {"a used ticket", 409, "already used", [&](ApiRequest& r) { r.ticket = used.ticket; }},
       {"a ticket of another day", 403, "another day",
        [&](ApiRequest& r) { r.ticket = api_->signer().issue(NOON - 13 * HOUR_MS); }},
-      {"sent sooner than it can be played", 422, "sooner",
-       [&](ApiRequest& r) { r.ticket = api_->signer().issue(NOON + HOUR_MS - 17000); }},
       {"another player's run", 409, "already sent by another player", [&](ApiRequest& r) { r.body = taken.bytes; }},
       {"no name", 400, "name is empty", [](ApiRequest& r) { r.name = "  "; }},
       {"a name too long", 400, "longer than 16", [](ApiRequest& r) { r.name = "abcdefghijklmnopq"; }},

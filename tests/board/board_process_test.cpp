@@ -45,11 +45,10 @@ class BoardProcessTest : public ::testing::TestWithParam<std::string> {
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
   // The server on this test's database, page and secret. Runs may come as
-  // fast as the test sends them: the wall-clock guard is off.
+  // fast as the test sends them, unwitnessed: they are recorded, not played.
   std::unique_ptr<BoardProcess> start(std::vector<std::string> more = {}) {
     std::vector<std::string> args{"--db", database_, "--dist", (folder_ / "dist").string(), "--secret-file",
-                                  (folder_ / "secret").string(), "--wall-clock-ratio", "0", "--allow-origin",
-                                  "orvalith://app"};
+                                  (folder_ / "secret").string(), "--no-witness", "--allow-origin", "orvalith://app"};
     args.insert(args.end(), more.begin(), more.end());
     auto p = std::make_unique<BoardProcess>(args);
     EXPECT_TRUE(p->listening()) << p->output();

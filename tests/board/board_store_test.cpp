@@ -75,7 +75,7 @@ TEST_P(BoardStoreTest, MigrationsRunOnceAndANewerSchemaIsRefused) {
   EXPECT_EQ(migrate(*db_, NOON), latestSchemaVersion());
   const std::unique_ptr<SqlConnection> again = connect(*parseDatabaseUrl(url_));
   EXPECT_EQ(migrate(*again, NOON), latestSchemaVersion());
-  EXPECT_EQ(db_->run("SELECT COUNT(*) FROM board_migrations")[0][0], std::to_string(latestSchemaVersion()));
+  EXPECT_EQ(db_->run("SELECT MAX(version) FROM board_migrations")[0][0], std::to_string(latestSchemaVersion()));
   db_->run("INSERT INTO board_migrations (version, applied_ms) VALUES ($1, $2)",
            {std::int64_t{latestSchemaVersion() + 1}, NOON});
   EXPECT_THROW(migrate(*db_, NOON), SqlError);

@@ -52,10 +52,10 @@ TEST(RunIdentity, TheSamePlayHasOneIdentityWhateverItsFileAndAnotherPlayAnother)
   // The verifier hands the identity on with the run.
   VerifiedRun run;
   const std::atomic<bool> stays{false};
-  ASSERT_FALSE(verifyDailyRun(genuine.bytes, testing::DAY, 1e9, stays, run));
+  ASSERT_FALSE(verifyDailyRun(genuine.bytes, testing::DAY, nullptr, stays, run));
   EXPECT_EQ(run.identity, original.identity);
   const std::atomic<bool> left{true};
-  const auto refusal = verifyDailyRun(genuine.bytes, testing::DAY, 1e9, left, run);
+  const auto refusal = verifyDailyRun(genuine.bytes, testing::DAY, nullptr, left, run);
   ASSERT_TRUE(refusal);
   EXPECT_NE(refusal->reason.find("left"), std::string::npos);
 }

@@ -9,6 +9,7 @@
 // that clock, bit 2 a name, bit 3 a player id (a fresh one each time, so
 // runs are kept), bit 4 the replay's content type. The clock stands at noon
 // (UTC) on the day of the daily replay in the seed corpus.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "board/store/board_store.h"
 #include "board/store/migrations.h"
@@ -84,9 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                      handler.tickets, now, checked)) {
     answer = refusalAnswer(*refusal);
   } else {
-    bool changed = false;
-    answer = completeSubmission(checked, body, handler.store, now, 0.9, changed);
-    require(!changed || answer.status == 201, "the board changed without a kept run");
+    const std::atomic<bool> stays{false};
+    CompletedSubmission completed = completeSubmission(checked, body, handler.store, now, false, stays);
+    answer = std::move(completed.answer);
+    require(!completed.boardChanged || answer.status == 201, "the board changed without a kept run");
   }
   require(answer.status == 201 || (answer.status >= 400 && answer.status < 500), "not a refusal nor a kept run");
   const auto json = nlohmann::json::parse(answer.body, nullptr, false);

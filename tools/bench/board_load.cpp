@@ -31,7 +31,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -74,8 +73,7 @@ int verify(const std::string& file, const std::string& day, int repeat) {
   const std::atomic<bool> never{false};
   for (int i = 0; i < repeat; ++i) {
     const double start = threadSeconds();
-    if (auto refusal = orvalith::board::verifyDailyRun(bytes, day, std::numeric_limits<double>::infinity(),
-                                                         never, run)) {
+    if (auto refusal = orvalith::board::verifyDailyRun(bytes, day, nullptr, never, run)) {
       std::fprintf(stderr, "orvalith-bench-board: %s: %s\n", file.c_str(), refusal->reason.c_str());
       return 1;
     }

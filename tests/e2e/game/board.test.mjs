@@ -41,7 +41,7 @@ function startBoard(folder, port = 0) {
     '--port', String(port), '--db', `sqlite:${path.join(folder, 'board.sqlite')}`, '--dist', GAME_DIR,
     '--secret-file', path.join(folder, 'secret'),
     // The page's clock runs far faster than the wall clock.
-    '--wall-clock-ratio', '0',
+    '--no-witness',
   ], { stdio: ['ignore', 'ignore', 'pipe'] });
   let log = '';
   return new Promise((resolve, reject) => {
