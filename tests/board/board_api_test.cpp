@@ -63,9 +63,15 @@ std::string playerId(int n) {
 
 class BoardApiTest : public ::testing::TestWithParam<std::string> {
  protected:
+  BoardApiTest() : clock_(NOON + HOUR_MS), settings_(unwitnessed()) {}
+
   // The runs here are recorded, not played as the board watches: their
   // witnessing is checkin_test.cpp's.
-  BoardApiTest() : clock_(NOON + HOUR_MS) { settings_.witnessRuns = false; }
+  static ApiSettings unwitnessed() {
+    ApiSettings s;
+    s.witnessRuns = false;
+    return s;
+  }
 
   void SetUp() override {
     url_ = testing::freshDatabase(GetParam());
@@ -455,7 +461,7 @@ TEST_P(BoardApiTest, VerificationIsBudgetedPerAddressAndPerPlayer) {
   };
   for (const Row& row : rows) {
     SetUp();
-    settings_ = ApiSettings{};
+    settings_ = unwitnessed();
     row.limit(settings_.limits);
     api_ = std::make_unique<testing::ApiHarness>(url_, settings_, clock_);
     ApiRequest r = submission(run.bytes, 1);
@@ -473,7 +479,7 @@ TEST_P(BoardApiTest, VerificationIsBudgetedPerAddressAndPerPlayer) {
   }
 
   // Verifications under way: one per player, whatever is spent.
-  settings_ = ApiSettings{};
+  settings_ = unwitnessed();
   api_ = std::make_unique<testing::ApiHarness>(url_, settings_, clock_);
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
