@@ -108,7 +108,8 @@ class CheckInTest : public ::testing::TestWithParam<std::string> {
 using Pace = std::function<std::int64_t(const CheckIn&)>;
 
 TEST_P(CheckInTest, ARunRanksOnlyWhenItsCheckInsWitnessedItBeingPlayed) {
-  const auto genuine = testing::dailyRun(DAY, 45, 11);
+  // A run whose hero lasts the 45 s on the daily view.
+  const auto genuine = testing::dailyRun(DAY, 45, 5);
   const auto other = testing::dailyRun(DAY, 45, 12);
   const std::vector<CheckIn> played = checkInsOf(genuine.bytes);
   ASSERT_GE(played.size(), 9u);

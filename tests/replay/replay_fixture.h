@@ -2,7 +2,9 @@
 // frame loop steps it (jittered dt, a stick's movement, the view advanced
 // every frame, a daily run's being the daily view, paused frames while a
 // level-up waits and during a pause), level-ups answered between frames, and
-// given up at the end. A daily run takes no Forge levels, others some.
+// given up at the end, unless the horde ended it sooner (then the recording
+// ends there, as the game's would). A daily run takes no Forge levels, others
+// some.
 #pragma once
 
 #include <cmath>
@@ -25,7 +27,7 @@ struct RecordedRun {
   int kills = 0, level = 0, levelUps = 0;
 };
 
-// seconds of play at about 60 frames a second.
+// seconds of play at about 60 frames a second, or less when the hero falls.
 inline RecordedRun recordHeadlessRun(double seconds, std::uint32_t seed = 7, const char* dailyKey = "") {
   struct Offers final : RunEvents {
     OfferList latest;
@@ -66,6 +68,7 @@ inline RecordedRun recordHeadlessRun(double seconds, std::uint32_t seed = 7, con
     }
     advanceView(run, f.screenW, f.screenH, f.zoom);
     recorder.frame(f);
+    if (run.over) break;
     if (run.paused && run.pendingLevels > 0) {
       const int index = run.pendingLevels % events.latest.count;
       recorder.event(ReplayEvent{ReplayEventKind::Choose, index});
@@ -81,8 +84,10 @@ inline RecordedRun recordHeadlessRun(double seconds, std::uint32_t seed = 7, con
       run.paused = false;
     }
   }
-  recorder.event(ReplayEvent{ReplayEventKind::Quit});
-  run.finish(false);
+  if (!run.over) {
+    recorder.event(ReplayEvent{ReplayEventKind::Quit});
+    run.finish(false);
+  }
   RecordedRun out;
   out.digest = digest(run);
   const std::span<const std::uint8_t> bytes = recorder.finish(out.digest);
