@@ -221,8 +221,10 @@ test('a daily run whose board went away for a stretch of it ends unranked, and i
     assert.equal(await page.locator('#ui .results [data-act="board-send"]').count(), 0, 'sending it again would not help');
     // The run stays the player's: its replay is kept and can be exported.
     await page.locator('#ui .results [data-act="export-replay"]').waitFor();
-    // Only the check-ins made while the board was away failed.
-    assert.ok(problems.length > 0 && problems.every((p) => p.includes('ERR_CONNECTION_REFUSED')), problems.join('\n'));
+    // Only the check-ins made while the board was away failed, and the
+    // browser notes the refusal.
+    const refused = (p) => p.includes('ERR_CONNECTION_REFUSED') || p.includes('status of 422');
+    assert.ok(problems.length > 0 && problems.every(refused), problems.join('\n'));
   } finally {
     await context.close();
     await board.stop();
