@@ -1,10 +1,11 @@
 // The daily board from the game's page, against a real orvalith-board on a
 // temporary SQLite file that also serves dist/, so the page and the board
 // share one origin as in a web deployment. A daily run is played on the
-// page's fast clock (so the board's wall-clock guard is lowered with its
+// page's fast clock (so the board is told not to witness runs, with its
 // flag for tests), sent under a name, found on today's board and watched
-// from there to its fingerprint; with the board gone the game says so,
-// keeps the day's replay and sends it once the board is back.
+// from there to its fingerprint. Then daily runs played in real time, as
+// the board witnesses them: one ranks with its check-ins; one whose board
+// went away for a stretch of the run ends unranked, saying why.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
@@ -15,7 +16,7 @@ import { after, before, test } from 'node:test';
 
 import { launchChromium } from '../../../tools/browser.mjs';
 import { GAME_DIR, watchedPage } from '../harness.mjs';
-import { playFor, runUntilVisible, storedSave, text } from './game.mjs';
+import { hud, playFor, runUntilVisible, storedSave, text, timerSeconds } from './game.mjs';
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 const BOARD = path.join(ROOT, 'build/board/orvalith-board');
@@ -35,13 +36,14 @@ after(async () => {
 });
 
 // Starts orvalith-board on the loopback (any free port unless told) with
-// the database and secret in folder; resolves once it listens.
-function startBoard(folder, port = 0) {
+// the database and secret in folder; resolves once it listens. Unless told
+// that the page plays in real time, the page's clock runs far faster than
+// the wall clock, so the board cannot witness its runs.
+function startBoard(folder, { port = 0, realTime = false } = {}) {
   const child = spawn(BOARD, [
     '--port', String(port), '--db', `sqlite:${path.join(folder, 'board.sqlite')}`, '--dist', GAME_DIR,
     '--secret-file', path.join(folder, 'secret'),
-    // The page's clock runs far faster than the wall clock.
-    '--no-witness',
+    ...(realTime ? [] : ['--no-witness']),
   ], { stdio: ['ignore', 'ignore', 'pipe'] });
   let log = '';
   return new Promise((resolve, reject) => {
@@ -141,36 +143,88 @@ test('a daily run is sent under a name, shown on today\'s board and watched from
   }
 });
 
-test('with the board unreachable the game says so, keeps the replay and sends it once the board is back', async () => {
-  const folder = mkdtempSync(path.join(dir, 'b-'));
-  let board = await startBoard(folder);
-  const { context, page, problems } = await openBoardGame(board.url);
-  try {
-    await board.stop();
-    const fingerprint = await playDailyRun(page);
-    await boardStatus(page, 'Today\'s board can\'t be reached right now. Your run is kept, so you can send it later.');
-    const day = await page.evaluate(() => localStorage.getItem('orvalith.replay.days'));
-    assert.ok(await page.evaluate((d) => localStorage.getItem(`orvalith.replay.daily.${d}`) !== null, day), day);
-    // The game itself goes on as ever.
-    await page.click('#ui [data-act="menu"]');
-    await page.locator('#ui .screen.menu').waitFor();
-    await page.click('#ui [data-act="board"]');
-    await boardStatus(page, 'The board can\'t be reached right now.');
-    // Only the board's own requests failed.
-    assert.ok(problems.length > 0 && problems.every((p) => p.includes('ERR_CONNECTION_REFUSED')), problems.join('\n'));
-    problems.length = 0;
+// The game from the board's origin on the browser's own clock, as a
+// player plays it.
+async function openRealTimeGame(url) {
+  const context = await browser.newContext({ locale: 'en-US', viewport: { width: 640, height: 400 } });
+  const { page, problems } = await watchedPage(context);
+  await page.goto(url);
+  await page.locator('#ui .screen.menu').waitFor();
+  return { context, page, problems };
+}
 
-    board = await startBoard(folder, board.port);
-    await page.click('#ui [data-act="board-refresh"]');
-    await page.click('#ui [data-act="board-send-kept"]');
-    await page.fill('#ui input.name-field', 'Later');
-    await page.keyboard.press('Enter');
+// Plays the run in real time, moving right and taking the first option of
+// every level-up, until seconds have gone by on the HUD's timer (which
+// counts down to the Warlord at 10:00); leaves no level-up open. Bounded by a real time far beyond what a loaded machine needs.
+async function playInRealTime(page, seconds) {
+  const levelUp = page.locator('#ui .levelup');
+  const limit = Date.now() + 4000 * seconds + 20_000;
+  await page.keyboard.down('d');
+  while (600 - timerSeconds((await hud(page)).timer) < seconds) {
+    assert.ok(Date.now() < limit, `the run's timer did not reach ${seconds} s`);
+    if (await levelUp.isVisible()) await page.keyboard.press('1');
+    await new Promise((done) => setTimeout(done, 100));
+  }
+  await page.keyboard.up('d');
+  while (await levelUp.isVisible()) await page.keyboard.press('1');
+}
+
+// Gives the run up, sends it from its results under name and returns the
+// board's answer.
+async function giveUpAndSend(page, name) {
+  await page.click('#pause-btn');
+  await page.click('#ui [data-act="quit"]');
+  await page.locator('#ui .results').waitFor();
+  await page.click('#ui [data-act="board-send"]');
+  await page.fill('#ui input.name-field', name);
+  const sent = page.waitForResponse((r) => r.url().endsWith('/runs') && r.request().method() === 'POST');
+  await page.click('#ui [data-act="board-name-ok"]');
+  return sent;
+}
+
+test('a daily run played in real time checks in with the board as it is played and is ranked', async () => {
+  const board = await startBoard(mkdtempSync(path.join(dir, 'w-')), { realTime: true });
+  const { context, page, problems } = await openRealTimeGame(board.url);
+  try {
+    const checkIns = [];
+    page.on('response', (r) => {
+      if (r.url().endsWith('/api/daily/checkin')) checkIns.push(r.status());
+    });
+    await page.click('#ui [data-act="daily"]');
+    await playInRealTime(page, 11);
+    const answer = await giveUpAndSend(page, 'Watched');
+    assert.equal(answer.status(), 201, await answer.text());
     await boardStatus(page, 'Rank #1 on today\'s board');
-    const mine = page.locator('#ui .board-row.mine');
-    await mine.waitFor();
-    assert.equal(await mine.locator('.who b').innerText(), 'Later');
-    assert.equal(await mine.locator('[data-act="board-watch"]').getAttribute('data-arg'), fingerprint);
+    // Every five seconds of play, and the end.
+    assert.deepEqual(checkIns, [200, 200, 200]);
     assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+    await board.stop();
+  }
+});
+
+test('a daily run whose board went away for a stretch of it ends unranked, and its results say why', async () => {
+  const folder = mkdtempSync(path.join(dir, 'u-'));
+  let board = await startBoard(folder, { realTime: true });
+  const { context, page, problems } = await openRealTimeGame(board.url);
+  try {
+    const firstCheckIn = page.waitForResponse((r) => r.url().endsWith('/api/daily/checkin'));
+    await page.click('#ui [data-act="daily"]');
+    assert.equal((await firstCheckIn).status(), 200);
+    await board.stop();
+    await playInRealTime(page, 21);
+    board = await startBoard(folder, { port: board.port, realTime: true });
+    const answer = await giveUpAndSend(page, 'Unseen');
+    assert.equal(answer.status(), 422, await answer.text());
+    await boardStatus(page, 'The board did not take this run: the board could not watch it being played from 0:05 to');
+    assert.equal(await page.locator('#ui .results [data-act="board-send"]').count(), 0, 'sending it again would not help');
+    // The run stays the player's: its replay is kept and can be exported.
+    await page.locator('#ui .results [data-act="export-replay"]').waitFor();
+    // Only the check-ins made while the board was away failed, and the
+    // browser notes the refusal.
+    const refused = (p) => p.includes('ERR_CONNECTION_REFUSED') || p.includes('status of 422');
+    assert.ok(problems.length > 0 && problems.every(refused), problems.join('\n'));
   } finally {
     await context.close();
     await board.stop();
