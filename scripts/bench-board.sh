@@ -7,12 +7,16 @@
 #  - board reads per second from --connections keep-alive connections, with
 #    their latency;
 # the last two against SQLite and then PostgreSQL (a private server, started
-# by scripts/with-postgres.sh). The runs are recorded first by orvalith-sim
+# by scripts/with-postgres.sh);
+#  - an honest player's submission latency (median and 99th percentile) for
+#    ten-second runs while two addresses flood the server with a ten-minute
+#    replay that is verified to its end and refused, and a third holds slow
+#    connections, against a server with its production limits (SQLite). The runs are recorded first by orvalith-sim
 # --record (the kite bot with every Forge upgrade on today's daily run, cut
 # at a slightly different time each, so each is its own run). The server
 # runs with --wall-clock-ratio 0 and --no-rate-limits, which a load test
 # needs and production never uses. A benchmark, not a test: it fails only
-# when something cannot be built or run. About three minutes in all.
+# when something cannot be built or run. About four minutes in all.
 #
 # Usage: scripts/bench-board.sh [--runs N] [--clients N] [--connections N]
 #                               [--read-seconds S] [--no-build]
@@ -20,6 +24,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=24
+honestRuns=20
 clients=4
 connections=200
 readSeconds=10
@@ -67,6 +72,28 @@ measure() {
   return "$status"
 }
 
+# An honest player beside two flooding addresses and one holding slow
+# connections, against the production limits (only the wall-clock guard is
+# off: the runs were recorded ahead).
+contend() {
+  "$board" --port 0 --db "sqlite:$work/contend.sqlite" --dist "$work/dist" --secret-file "$work/secret" \
+    --wall-clock-ratio 0 >"$work/contend.log" 2>&1 &
+  local pid=$!
+  local port=""
+  for _ in $(seq 1 300); do
+    port=$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$work/contend.log" | grep -o '[0-9]*$' || true)
+    [ -n "$port" ] && break
+    kill -0 "$pid" 2>/dev/null || { cat "$work/contend.log" >&2; exit 1; }
+    sleep 0.1
+  done
+  [ -n "$port" ] || { echo "bench-board: the server did not start" >&2; kill "$pid"; exit 1; }
+  local status=0
+  "$load" contend "$port" "$day" "$work/flood.orvr" "$work/honest" 30 || status=$?
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  return "$status"
+}
+
 if [ -n "$against" ]; then
   [ "$against" = postgres ] && measure "$ORVALITH_TEST_POSTGRES" PostgreSQL
   exit 0
@@ -89,7 +116,17 @@ seq 0 $((runs - 1)) | xargs -P 2 -I{} sh -c \
   "build/tools/sim_cli/orvalith-sim --daily $day --bot kite --forge $forge \
      --max-seconds \$(awk 'BEGIN { print 600 - {} / 4 }') --record $work/runs/{}.orvr >/dev/null"
 
+# The contended server's runs: no Forge upgrades, as daily runs are played.
+mkdir -p "$work/honest"
+echo "recording $honestRuns ten-second daily runs and a ten-minute one to flood with..."
+seq 0 $((honestRuns - 1)) | xargs -P 2 -I{} sh -c \
+  "build/tools/sim_cli/orvalith-sim --daily $day --bot kite \
+     --max-seconds \$(awk 'BEGIN { print 10 + {} / 8 }') --record $work/honest/{}.orvr >/dev/null"
+build/tools/sim_cli/orvalith-sim --daily "$day" --bot kite --max-seconds 600 --record "$work/flood.orvr" >/dev/null
+
 "$load" verify "$work/runs/0.orvr" "$day" 3
+"$load" verify "$work/flood.orvr" "$day" 3
 measure "sqlite:$work/board.sqlite" SQLite
+contend
 scripts/with-postgres.sh "$0" --against postgres "$work"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

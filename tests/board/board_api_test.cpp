@@ -409,6 +409,27 @@ TEST_P(BoardApiTest, VerificationIsBudgetedPerAddressAndPerPlayer) {
   EXPECT_EQ(api_->call(submission(testing::dailyRun(DAY, 11, 6).bytes, 5)).status, 201u) << "once it is answered";
 }
 
+TEST_P(BoardApiTest, LongRunsAreVerifiedApartSoThatShortOnesNeverWaitForThem) {
+  settings_.longRunFrames = 900;  // between the 8 s and the 20 s run's frames
+  api_ = std::make_unique<testing::ApiHarness>(url_, settings_, clock_);
+  EXPECT_EQ(claimedFrames(std::vector<std::uint8_t>(15, 1)), 0u);
+  const auto shortRun = testing::dailyRun(DAY, 8, 1);
+  const auto longRun = testing::dailyRun(DAY, 20, 2);
+  ASSERT_LT(claimedFrames(shortRun.bytes), 900u);
+  ASSERT_GT(claimedFrames(longRun.bytes), 900u);
+
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  ASSERT_TRUE(api_->longWorkers().tryPost([released](DatabaseHandle&) { released.wait(); }));
+  std::optional<ApiAnswer> waiting;
+  api_->start(submission(longRun.bytes, 1), waiting);
+  EXPECT_EQ(api_->call(submission(shortRun.bytes, 2)).status, 201u);
+  EXPECT_FALSE(waiting) << "the long run waits for its own workers";
+  release.set_value();
+  api_->runPostedUntil(waiting);
+  EXPECT_EQ(waiting->status, 201u) << waiting->body;
+}
+
 TEST_P(BoardApiTest, ReadinessSaysWhetherTheDatabaseTakesWrites) {
   ApiAnswer ready = get("/api/ready");
   EXPECT_EQ(ready.status, 200u);
