@@ -88,7 +88,7 @@ contend() {
   done
   [ -n "$port" ] || { echo "bench-board: the server did not start" >&2; kill "$pid"; exit 1; }
   local status=0
-  "$load" contend "$port" "$day" "$work/flood.orvr" "$work/honest" 30 || status=$?
+  "$load" contend "$port" "$day" "$work/flood.orvr" "$work/honest" 40 || status=$?
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   return "$status"

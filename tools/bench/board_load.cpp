@@ -23,7 +23,8 @@
 //       and a third (127.0.0.4) holds as many slow connections as it is
 //       let, sending a byte of a header each second; for SECONDS at least:
 //       the honest submissions' latency (their tickets not counted), median
-//       and 99th percentile, and what the others were answered.
+//       and 99th percentile, what the others were answered, and how many
+//       slow connections were open at the end.
 //
 // All traffic goes to the loopback; the client runs on the same machine as
 // the server.
@@ -314,7 +315,7 @@ int contend(unsigned short port, const std::string& day, const std::string& floo
         net::write(*s, net::buffer("a", 1), ec);
         return static_cast<bool>(ec);
       });
-      slowHeld = std::max(slowHeld.load(), sockets.size());
+      slowHeld = sockets.size();
     }
   });
 
