@@ -11,12 +11,15 @@
 #  - an honest player's submission latency (median and 99th percentile) for
 #    ten-second runs while two addresses flood the server with a ten-minute
 #    replay that is verified to its end and refused, and a third holds slow
-#    connections, against a server with its production limits (SQLite). The runs are recorded first by orvalith-sim
-# --record (the kite bot with every Forge upgrade on today's daily run, cut
-# at a slightly different time each, so each is its own run). The server
-# runs with --wall-clock-ratio 0 and --no-rate-limits, which a load test
-# needs and production never uses. A benchmark, not a test: it fails only
-# when something cannot be built or run. About four minutes in all.
+#    connections, against a server with its production limits (SQLite).
+# The runs are recorded first by orvalith-sim --record (the kite bot with
+# every Forge upgrade on today's daily run, cut at a slightly different time
+# each, so each is its own run). The server of the first parts runs with
+# --wall-clock-ratio 0, --no-rate-limits and one address's share of the
+# connections raised to all of them, which a load test from one address
+# needs and production never uses; the last part's only with the first. A
+# benchmark, not a test: it fails only when something cannot be built or
+# run. About four minutes in all.
 #
 # Usage: scripts/bench-board.sh [--runs N] [--clients N] [--connections N]
 #                               [--read-seconds S] [--no-build]
@@ -53,6 +56,7 @@ day=$(date -u +%F)
 measure() {
   local db=$1 name=$2
   "$board" --port 0 --db "$db" --dist "$work/dist" --secret-file "$work/secret" --wall-clock-ratio 0 \
+    --max-connections-per-address 1000 \
     --no-rate-limits >"$work/$name.log" 2>&1 &
   local pid=$!
   local port=""
