@@ -175,6 +175,9 @@ TEST_P(BoardApiTest, EachRuleRefusesWithItsReason) {
   ASSERT_EQ(api_->call(submission(taken.bytes, 50)).status, 201u);
   const ApiRequest used = submission(testing::dailyRun(DAY, 8, 7).bytes, 51);
   ASSERT_EQ(api_->call(used).status, 201u);
+  const auto replaced = testing::dailyRun(DAY, 9, 8);
+  ASSERT_EQ(api_->call(submission(replaced.bytes, 52)).status, 201u);
+  ASSERT_EQ(Json::parse(api_->call(submission(testing::dailyRun(DAY, 16, 8).bytes, 52)).body)["best"], true);
 
   std::vector<std::uint8_t> wrongDigest = run.bytes;
   wrongDigest.back() ^= 1;
@@ -219,6 +222,10 @@ TEST_P(BoardApiTest, EachRuleRefusesWithItsReason) {
       {"sent sooner than it can be played", 422, "sooner",
        [&](ApiRequest& r) { r.ticket = api_->signer().issue(NOON + HOUR_MS - 17000); }},
       {"another player's run", 409, "already sent by another player", [&](ApiRequest& r) { r.body = taken.bytes; }},
+      {"another player's run they replaced", 409, "already sent by another player",
+       [&](ApiRequest& r) { r.body = replaced.bytes; }},
+      {"another player's run with a pause slipped in", 409, "already sent by another player",
+       [&](ApiRequest& r) { r.body = testing::recordedAgain(taken.bytes, 0, 300); }},
       {"no name", 400, "name is empty", [](ApiRequest& r) { r.name = "  "; }},
       {"a name too long", 400, "longer than 16", [](ApiRequest& r) { r.name = "abcdefghijklmnopq"; }},
       {"a name with markup", 400, "only letters", [](ApiRequest& r) { r.name = "<script>"; }},
@@ -237,7 +244,7 @@ TEST_P(BoardApiTest, EachRuleRefusesWithItsReason) {
     ASSERT_TRUE(body.contains("error")) << row.rule << ": " << a.body;
     EXPECT_NE(body["error"].get<std::string>().find(row.reason), std::string::npos) << row.rule << ": " << a.body;
   }
-  EXPECT_EQ(board()["entries"].size(), 2u) << "no refused run reached the board";
+  EXPECT_EQ(board()["entries"].size(), 3u) << "no refused run reached the board";
   // The same run, untouched, is then taken.
   EXPECT_EQ(api_->call(submission(run.bytes, 1000)).status, 201u);
 }
