@@ -28,11 +28,12 @@ bool isFingerprint(std::string_view text) {
 }  // namespace
 
 BoardApi::BoardApi(const ApiSettings& settings, const TicketSigner& tickets, const UtcClock& clock, Workers& workers,
-                   Post toNetwork)
+                   Workers& longWorkers, Post toNetwork)
     : settings_(settings),
       tickets_(tickets),
       clock_(clock),
       workers_(workers),
+      longWorkers_(longWorkers),
       toNetwork_(std::move(toNetwork)),
       ticketsByAddress_(settings.limits.ticketsPerAddress),
       ticketsByPlayer_(settings.limits.ticketsPerPlayer),
@@ -166,7 +167,9 @@ void BoardApi::submit(ApiRequest request, std::string_view day, const Reply& rep
   };
   std::shared_ptr<const std::atomic<bool>> abandoned = request.abandoned;
   if (!abandoned) abandoned = std::make_shared<const std::atomic<bool>>(false);
+  Workers& pool = claimedFrames(request.body) > settings_.longRunFrames ? longWorkers_ : workers_;
   onWorker(
+      pool,
       [this, checked = std::move(checked), body = std::move(request.body), abandoned, cpu](BoardStore& store) {
         CompletedSubmission completed =
             completeSubmission(checked, body, store, clock_.nowMs(), settings_.witnessRuns, *abandoned);
@@ -229,6 +232,7 @@ void BoardApi::replay(std::string_view day, std::string_view fingerprint, const 
   if (!isDateKey(day)) return reply(refusalAnswer({404, "no such day"}));
   if (!isFingerprint(fingerprint)) return reply(refusalAnswer({404, "no such run"}));
   onWorker(
+      workers_,
       [day = std::string(day), fingerprint = std::string(fingerprint)](BoardStore& store) {
         std::string removed;
         std::optional<std::string> bytes = store.replay(day, fingerprint, removed);
@@ -239,10 +243,10 @@ void BoardApi::replay(std::string_view day, std::string_view fingerprint, const 
       reply);
 }
 
-void BoardApi::onWorker(std::function<ApiAnswer(BoardStore&)> job, Reply reply) {
+void BoardApi::onWorker(Workers& pool, std::function<ApiAnswer(BoardStore&)> job, Reply reply) {
   // The reply (which holds its connection) moves on to the network thread,
   // so the connection is never let go of on a worker.
-  const bool queued = workers_.tryPost([this, job = std::move(job), reply](DatabaseHandle& db) mutable {
+  const bool queued = pool.tryPost([this, job = std::move(job), reply](DatabaseHandle& db) mutable {
     ApiAnswer answer;
     try {
       BoardStore store(db.connection());

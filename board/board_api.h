@@ -64,6 +64,11 @@ struct ApiSettings {
   // (board/checkin_witness.h). Off only for tests that play on a fast
   // clock, and load tests.
   bool witnessRuns = true;
+  // Replays of more frames than this (about three minutes of play at 60
+  // frames a second; a ten-minute run costs about two CPU seconds) are
+  // verified by the long workers, so that a flood of long runs never holds
+  // the workers that verify short runs and serve the database.
+  std::uint64_t longRunFrames = 12000;
   ApiLimits limits;
 };
 
@@ -75,9 +80,10 @@ class BoardApi {
   // Runs a function on the network thread.
   using Post = std::function<void(std::function<void()>)>;
 
-  // tickets, clock (read from every thread) and workers must outlive the API.
+  // tickets, clock (read from every thread) and both pools of workers must
+  // outlive the API; longWorkers verify the long runs.
   BoardApi(const ApiSettings& settings, const TicketSigner& tickets, const UtcClock& clock, Workers& workers,
-           Post toNetwork);
+           Workers& longWorkers, Post toNetwork);
 
   // Answers request through reply, always on the network thread.
   void handle(ApiRequest request, Reply reply);
@@ -90,9 +96,9 @@ class BoardApi {
   void board(std::string_view day, std::string_view query, const Reply& reply);
   void replay(std::string_view day, std::string_view fingerprint, const Reply& reply);
 
-  // Runs job on a worker; its answer goes to reply on the network thread: a
-  // 503 when the queue is full or the database fails.
-  void onWorker(std::function<ApiAnswer(BoardStore&)> job, Reply reply);
+  // Runs job on one of pool's workers; its answer goes to reply on the
+  // network thread: a 503 when the queue is full or the database fails.
+  void onWorker(Workers& pool, std::function<ApiAnswer(BoardStore&)> job, Reply reply);
   // Reads the day's board into the cache on a worker.
   void readBoard(const std::string& day);
   // The day's board as the cache keeps it, read from the database.
@@ -109,6 +115,7 @@ class BoardApi {
   const TicketSigner& tickets_;
   const UtcClock& clock_;
   Workers& workers_;
+  Workers& longWorkers_;
   Post toNetwork_;
   RateLimiter ticketsByAddress_, ticketsByPlayer_, runsByAddress_, runsByPlayer_, checkInsByAddress_, cpuByAddress_,
       cpuByPlayer_;

@@ -1,5 +1,6 @@
 #include "board/board_server.h"
 
+#include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/post.hpp>
@@ -45,7 +46,11 @@ struct BoardServer::Parts {
         workers(workersOf(settings.workers),
                 settings.queue ? settings.queue : 16 * static_cast<std::size_t>(workersOf(settings.workers)),
                 [u = url] { return DatabaseHandle(u); }),
-        api(settings.api, tickets, clock, workers, [this](std::function<void()> f) { net::post(io, std::move(f)); }),
+        longWorkers(std::max(1u, workersOf(settings.workers) - 1),
+                    settings.queue ? settings.queue : 16 * static_cast<std::size_t>(workersOf(settings.workers)),
+                    [u = url] { return DatabaseHandle(u); }),
+        api(settings.api, tickets, clock, workers, longWorkers,
+            [this](std::function<void()> f) { net::post(io, std::move(f)); }),
         http{api, page, clock, settings.allowedOrigins, {}, std::make_shared<HttpContext::Open>()},
         listener(std::make_shared<HttpListener>(
             io, net::ip::tcp::endpoint(net::ip::make_address(settings.bind), settings.port), http,
@@ -71,6 +76,7 @@ struct BoardServer::Parts {
   TicketSigner tickets;
   int schema;
   Workers workers;
+  Workers longWorkers;
   BoardApi api;
   HttpContext http;
   std::shared_ptr<HttpListener> listener;
@@ -80,13 +86,17 @@ struct BoardServer::Parts {
 BoardServer::BoardServer(const ServerSettings& settings, const UtcClock& clock)
     : parts_(std::make_unique<Parts>(settings, clock)) {}
 
-BoardServer::~BoardServer() { parts_->workers.stop(); }
+BoardServer::~BoardServer() {
+  parts_->workers.stop();
+  parts_->longWorkers.stop();
+}
 
 unsigned short BoardServer::port() const { return parts_->listener->port(); }
 
 std::string BoardServer::describe() const {
   return std::string(parts_->url.dialect == SqlDialect::Postgres ? "PostgreSQL" : "SQLite " + parts_->url.target) +
-         ", schema " + std::to_string(parts_->schema) + ", " + std::to_string(parts_->workers.threads()) + " workers";
+         ", schema " + std::to_string(parts_->schema) + ", " + std::to_string(parts_->workers.threads()) +
+         " workers and " + std::to_string(parts_->longWorkers.threads()) + " for long runs";
 }
 
 void BoardServer::run() {

@@ -29,6 +29,7 @@ void BoardApi::checkIn(ApiRequest request, const Reply& reply) {
   if (!taken) return reply(refusalAnswer({400, error}));
   taken->serverMs = now;
   onWorker(
+      workers_,
       [id = ticket.id, c = *taken](BoardStore& store) {
         if (store.ticketUsed(id)) return refusalAnswer({409, "the run of this ticket was already sent"});
         if (CheckInStore(store.connection()).add(id, c) == CheckInResult::TooMany) {

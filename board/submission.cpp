@@ -19,6 +19,14 @@ constexpr std::int64_t DAY_MS = 86400000;
 
 }  // namespace
 
+std::uint64_t claimedFrames(std::span<const std::uint8_t> replay) {
+  // The trailer: the frame count and the digest, 8 bytes each, little-endian.
+  if (replay.size() < 16) return 0;
+  std::uint64_t frames = 0;
+  for (std::size_t i = 0; i < 8; ++i) frames |= std::uint64_t{replay[replay.size() - 16 + i]} << (8 * i);
+  return frames;
+}
+
 std::optional<Refusal> checkSubmission(std::string_view day, const SubmissionHeaders& headers, std::size_t bodySize,
                                        const TicketSigner& tickets, std::int64_t nowMs, CheckedSubmission& out) {
   if (!isDateKey(day)) return Refusal{404, "no such day"};

@@ -39,6 +39,10 @@ struct CheckedSubmission {
   Ticket ticket;
 };
 
+// The number of frames a replay's trailer claims (0 for a file too short to
+// have one), read without decoding: decoding holds the stream to it.
+std::uint64_t claimedFrames(std::span<const std::uint8_t> replay);
+
 // The first stage: day is the {day} of the path, which must be today or
 // yesterday (UTC) at nowMs; the name, the player id, the body's type and
 // size; and the ticket: signed by this server's key, not expired, and taken

@@ -7,12 +7,19 @@
 #  - board reads per second from --connections keep-alive connections, with
 #    their latency;
 # the last two against SQLite and then PostgreSQL (a private server, started
-# by scripts/with-postgres.sh). The runs are recorded first by orvalith-sim
-# --record (the kite bot with every Forge upgrade on today's daily run, cut
-# at a slightly different time each, so each is its own run). The server
-# runs with --no-witness and --no-rate-limits, which a load test
-# needs and production never uses. A benchmark, not a test: it fails only
-# when something cannot be built or run. About three minutes in all.
+# by scripts/with-postgres.sh);
+#  - an honest player's submission latency (median and 99th percentile) for
+#    ten-second runs while two addresses flood the server with a ten-minute
+#    replay that is verified to its end and refused, and a third holds slow
+#    connections, against a server with its production limits (SQLite).
+# The runs are recorded first by orvalith-sim --record (the kite bot with
+# every Forge upgrade on today's daily run, cut at a slightly different time
+# each, so each is its own run). The server of the first parts runs with
+# --no-witness, --no-rate-limits and one address's share of the
+# connections raised to all of them, which a load test from one address
+# needs and production never uses; the last part's only with the first. A
+# benchmark, not a test: it fails only when something cannot be built or
+# run. About four minutes in all.
 #
 # Usage: scripts/bench-board.sh [--runs N] [--clients N] [--connections N]
 #                               [--read-seconds S] [--no-build]
@@ -20,6 +27,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=24
+honestRuns=20
 clients=4
 connections=200
 readSeconds=10
@@ -48,6 +56,7 @@ day=$(date -u +%F)
 measure() {
   local db=$1 name=$2
   "$board" --port 0 --db "$db" --dist "$work/dist" --secret-file "$work/secret" --no-witness \
+    --max-connections-per-address 1000 \
     --no-rate-limits >"$work/$name.log" 2>&1 &
   local pid=$!
   local port=""
@@ -62,6 +71,28 @@ measure() {
   { "$load" submit "$port" "$day" "$work/runs" "$clients" | sed "s/^{/{\"database\":\"$name\",/" &&
     "$load" read "$port" "$day" "$connections" "$readSeconds" | sed "s/^{/{\"database\":\"$name\",/"; } ||
     status=$?
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  return "$status"
+}
+
+# An honest player beside two flooding addresses and one holding slow
+# connections, against the production limits (only the witness is off: the
+# runs were recorded ahead, not played as the board watched).
+contend() {
+  "$board" --port 0 --db "sqlite:$work/contend.sqlite" --dist "$work/dist" --secret-file "$work/secret" \
+    --no-witness >"$work/contend.log" 2>&1 &
+  local pid=$!
+  local port=""
+  for _ in $(seq 1 300); do
+    port=$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$work/contend.log" | grep -o '[0-9]*$' || true)
+    [ -n "$port" ] && break
+    kill -0 "$pid" 2>/dev/null || { cat "$work/contend.log" >&2; exit 1; }
+    sleep 0.1
+  done
+  [ -n "$port" ] || { echo "bench-board: the server did not start" >&2; kill "$pid"; exit 1; }
+  local status=0
+  "$load" contend "$port" "$day" "$work/flood.orvr" "$work/honest" 40 || status=$?
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   return "$status"
@@ -89,7 +120,17 @@ seq 0 $((runs - 1)) | xargs -P 2 -I{} sh -c \
   "build/tools/sim_cli/orvalith-sim --daily $day --bot kite --forge $forge \
      --max-seconds \$(awk 'BEGIN { print 600 - {} / 4 }') --record $work/runs/{}.orvr >/dev/null"
 
+# The contended server's runs: no Forge upgrades, as daily runs are played.
+mkdir -p "$work/honest"
+echo "recording $honestRuns ten-second daily runs and a ten-minute one to flood with..."
+seq 0 $((honestRuns - 1)) | xargs -P 2 -I{} sh -c \
+  "build/tools/sim_cli/orvalith-sim --daily $day --bot kite \
+     --max-seconds \$(awk 'BEGIN { print 10 + {} / 8 }') --record $work/honest/{}.orvr >/dev/null"
+build/tools/sim_cli/orvalith-sim --daily "$day" --bot kite --max-seconds 600 --record "$work/flood.orvr" >/dev/null
+
 "$load" verify "$work/runs/0.orvr" "$day" 3
+"$load" verify "$work/flood.orvr" "$day" 3
 measure "sqlite:$work/board.sqlite" SQLite
+contend
 scripts/with-postgres.sh "$0" --against postgres "$work"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -214,7 +214,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     Response& res = startResponse(answer.status, answer.contentType);
     res.set(http::field::cache_control, "no-store");
     if (answer.retryAfter) res.set(http::field::retry_after, std::to_string(answer.retryAfter));
-    if (answer.status == 405) res.set(http::field::allow, apiRouteOf(path_).method);
+    if (answer.status == 405) {
+      const std::string_view method = apiRouteOf(path_).method;
+      res.set(http::field::allow, method == "GET" ? "GET, HEAD" : method);
+    }
     send(res, body_);
   }
 

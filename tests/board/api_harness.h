@@ -25,8 +25,12 @@ class ApiHarness {
   ApiHarness(const std::string& databaseUrl, const ApiSettings& settings, const UtcClock& clock, std::size_t queue = 16)
       : signer_(TEST_KEY),
         workers_(1, queue, [url = *parseDatabaseUrl(databaseUrl)] { return DatabaseHandle(url); }),
-        api_(settings, signer_, clock, workers_, [this](std::function<void()> f) { post(std::move(f)); }) {}
-  ~ApiHarness() { workers_.stop(); }
+        longWorkers_(1, queue, [url = *parseDatabaseUrl(databaseUrl)] { return DatabaseHandle(url); }),
+        api_(settings, signer_, clock, workers_, longWorkers_, [this](std::function<void()> f) { post(std::move(f)); }) {}
+  ~ApiHarness() {
+    workers_.stop();
+    longWorkers_.stop();
+  }
 
   ApiAnswer call(ApiRequest request) {
     std::optional<ApiAnswer> answer;
@@ -46,6 +50,7 @@ class ApiHarness {
 
   const TicketSigner& signer() const { return signer_; }
   Workers& workers() { return workers_; }
+  Workers& longWorkers() { return longWorkers_; }
 
  private:
   void post(std::function<void()> f) {
@@ -71,6 +76,7 @@ class ApiHarness {
   std::deque<std::function<void()>> posted_;
   TicketSigner signer_;
   Workers workers_;
+  Workers longWorkers_;
   BoardApi api_;
 };
 

@@ -185,6 +185,9 @@ TEST_P(BoardApiTest, EachRuleRefusesWithItsReason) {
   ASSERT_EQ(api_->call(submission(taken.bytes, 50)).status, 201u);
   const ApiRequest used = submission(testing::dailyRun(DAY, 8, 7).bytes, 51);
   ASSERT_EQ(api_->call(used).status, 201u);
+  const auto replaced = testing::dailyRun(DAY, 9, 8);
+  ASSERT_EQ(api_->call(submission(replaced.bytes, 52)).status, 201u);
+  ASSERT_EQ(Json::parse(api_->call(submission(testing::dailyRun(DAY, 16, 8).bytes, 52)).body)["best"], true);
 
   std::vector<std::uint8_t> wrongDigest = run.bytes;
   wrongDigest.back() ^= 1;
@@ -227,6 +230,10 @@ TEST_P(BoardApiTest, EachRuleRefusesWithItsReason) {
       {"a ticket of another day", 403, "another day",
        [&](ApiRequest& r) { r.ticket = api_->signer().issue(NOON - 13 * HOUR_MS); }},
       {"another player's run", 409, "already sent by another player", [&](ApiRequest& r) { r.body = taken.bytes; }},
+      {"another player's run they replaced", 409, "already sent by another player",
+       [&](ApiRequest& r) { r.body = replaced.bytes; }},
+      {"another player's run with a pause slipped in", 409, "already sent by another player",
+       [&](ApiRequest& r) { r.body = testing::recordedAgain(taken.bytes, 0, 300); }},
       {"no name", 400, "name is empty", [](ApiRequest& r) { r.name = "  "; }},
       {"a name too long", 400, "longer than 16", [](ApiRequest& r) { r.name = "abcdefghijklmnopq"; }},
       {"a name with markup", 400, "only letters", [](ApiRequest& r) { r.name = "<script>"; }},
@@ -245,7 +252,7 @@ TEST_P(BoardApiTest, EachRuleRefusesWithItsReason) {
     ASSERT_TRUE(body.contains("error")) << row.rule << ": " << a.body;
     EXPECT_NE(body["error"].get<std::string>().find(row.reason), std::string::npos) << row.rule << ": " << a.body;
   }
-  EXPECT_EQ(board()["entries"].size(), 2u) << "no refused run reached the board";
+  EXPECT_EQ(board()["entries"].size(), 3u) << "no refused run reached the board";
   // The same run, untouched, is then taken.
   EXPECT_EQ(api_->call(submission(run.bytes, 1000)).status, 201u);
 }
@@ -495,6 +502,27 @@ TEST_P(BoardApiTest, VerificationIsBudgetedPerAddressAndPerPlayer) {
   api_->runPostedUntil(queued);
   EXPECT_EQ(queued->status, 201u) << queued->body;
   EXPECT_EQ(api_->call(submission(testing::dailyRun(DAY, 11, 6).bytes, 5)).status, 201u) << "once it is answered";
+}
+
+TEST_P(BoardApiTest, LongRunsAreVerifiedApartSoThatShortOnesNeverWaitForThem) {
+  settings_.longRunFrames = 900;  // between the 8 s and the 20 s run's frames
+  api_ = std::make_unique<testing::ApiHarness>(url_, settings_, clock_);
+  EXPECT_EQ(claimedFrames(std::vector<std::uint8_t>(15, 1)), 0u);
+  const auto shortRun = testing::dailyRun(DAY, 8, 1);
+  const auto longRun = testing::dailyRun(DAY, 20, 2);
+  ASSERT_LT(claimedFrames(shortRun.bytes), 900u);
+  ASSERT_GT(claimedFrames(longRun.bytes), 900u);
+
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  ASSERT_TRUE(api_->longWorkers().tryPost([released](DatabaseHandle&) { released.wait(); }));
+  std::optional<ApiAnswer> waiting;
+  api_->start(submission(longRun.bytes, 1), waiting);
+  EXPECT_EQ(api_->call(submission(shortRun.bytes, 2)).status, 201u);
+  EXPECT_FALSE(waiting) << "the long run waits for its own workers";
+  release.set_value();
+  api_->runPostedUntil(waiting);
+  EXPECT_EQ(waiting->status, 201u) << waiting->body;
 }
 
 TEST_P(BoardApiTest, ReadinessSaysWhetherTheDatabaseTakesWrites) {

@@ -262,7 +262,8 @@ TEST(BoardProgram, HttpRulesHeadAndReadinessAndEachAddressesShareOfConnections) 
   std::filesystem::create_directories(folder / "dist");
   std::ofstream(folder / "dist" / "index.html") << "<p>";
   BoardProcess server({"--dist", (folder / "dist").string(), "--secret-file", (folder / "secret").string(), "--db",
-                       "sqlite:" + (folder / "b.sqlite").string(), "--max-connections-per-address", "3"});
+                       "sqlite:" + (folder / "b.sqlite").string(), "--max-connections-per-address", "3",
+                       "--no-witness"});
   ASSERT_TRUE(server.listening()) << server.output();
   EXPECT_NE(server.output().find("made a new one"), std::string::npos) << "a new secret is said";
   const unsigned short port = server.port();
@@ -290,6 +291,31 @@ TEST(BoardProgram, HttpRulesHeadAndReadinessAndEachAddressesShareOfConnections) 
   EXPECT_EQ(head.headers["Content-Length"], std::to_string(get.body.size()));
   EXPECT_EQ(head.body, "");
   EXPECT_EQ(httpRequest(port, "GET", "/api/ready").body, R"({"ready":true})");
+
+  // A client that sends a long run and leaves: its verification is dropped
+  // (answered 503 to nobody), and its ticket then takes the same file.
+  const std::string day = dateKeyAt(nowMs());
+  const auto longRun = testing::dailyRun(day, 240, 3);
+  const std::string ticket = Json::parse(httpRequest(port, "POST", "/api/daily/ticket").body)["ticket"];
+  std::string sent = "POST /api/daily/" + day + "/runs HTTP/1.1\r\nHost: a\r\n"
+                     "Content-Type: application/octet-stream\r\nX-Orvalith-Ticket: " + ticket +
+                     "\r\nX-Orvalith-Name: Gone\r\nX-Orvalith-Player: " + std::string(32, '9') +
+                     "\r\nContent-Length: " + std::to_string(longRun.bytes.size()) + "\r\n\r\n";
+  sent.append(longRun.bytes.begin(), longRun.bytes.end());
+  {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket gone(io);
+    gone.connect({boost::asio::ip::make_address("127.0.0.1"), port});
+    boost::asio::write(gone, boost::asio::buffer(sent));
+  }
+  while (server.output().find("/runs 503 ") == std::string::npos) std::this_thread::yield();
+  const HttpReply again = httpRequest(port, "POST", "/api/daily/" + day + "/runs",
+                                      {{"Content-Type", "application/octet-stream"},
+                                       {"X-Orvalith-Ticket", ticket},
+                                       {"X-Orvalith-Name", "Back"},
+                                       {"X-Orvalith-Player", std::string(32, '9')}},
+                                      std::string(longRun.bytes.begin(), longRun.bytes.end()));
+  EXPECT_EQ(again.status, 201u) << again.body;
 
   // Three idle connections from one address hold its share; a fourth is
   // closed at once, while another address is served.

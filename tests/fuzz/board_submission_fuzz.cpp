@@ -7,8 +7,9 @@
 // ticket's signature and on to the replay and the store: bit 0 a ticket
 // signed by the handler's key two hours before its clock, bit 1 the day of
 // that clock, bit 2 a name, bit 3 a player id (a fresh one each time, so
-// runs are kept), bit 4 the replay's content type. The clock stands at noon
-// (UTC) on the day of the daily replay in the seed corpus.
+// runs are kept), bit 4 the replay's content type, bit 5 the ticket of the
+// input before (a retry, or another file on a used ticket). The clock stands
+// at noon (UTC) on the day of the daily replay in the seed corpus.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +54,7 @@ struct Handler {
   SqliteConnection db{":memory:"};
   BoardStore store{db};
   std::uint64_t players = 0;
+  std::string lastTicket;
   Handler() { migrate(db, NOON); }
 };
 
@@ -79,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     player = std::string(32 - n.size(), '0') + n;
   }
   if (switches & 16) contentType = "application/octet-stream";
+  if (switches & 32) ticket = handler.lastTicket;
+  handler.lastTicket = ticket;
 
   CheckedSubmission checked;
   ApiAnswer answer;
@@ -87,9 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     answer = refusalAnswer(*refusal);
   } else {
     const std::atomic<bool> stays{false};
-    CompletedSubmission completed = completeSubmission(checked, body, handler.store, now, false, stays);
-    answer = std::move(completed.answer);
-    require(!completed.boardChanged || answer.status == 201, "the board changed without a kept run");
+    const CompletedSubmission done = completeSubmission(checked, body, handler.store, now, false, stays);
+    answer = done.answer;
+    require(!done.boardChanged || answer.status == 201, "the board changed without a kept run");
   }
   require(answer.status == 201 || (answer.status >= 400 && answer.status < 500), "not a refusal nor a kept run");
   const auto json = nlohmann::json::parse(answer.body, nullptr, false);

@@ -15,7 +15,18 @@
 //       (50 entries) again as soon as it is answered, for SECONDS: reads per
 //       second and their latency, median and 99th percentile.
 //
-// All traffic goes to 127.0.0.1; the client runs on the same machine as
+//   orvalith-bench-board contend PORT DAY FLOOD_FILE HONEST_FOLDER SECONDS
+//       an honest player at 127.0.0.1 sends each replay in HONEST_FOLDER,
+//       one every two seconds, while two addresses (127.0.0.2, 127.0.0.3, four
+//       clients each) send FLOOD_FILE with its last byte changed (a file
+//       verified to its end, then refused) as fast as they are answered,
+//       and a third (127.0.0.4) holds as many slow connections as it is
+//       let, sending a byte of a header each second; for SECONDS at least:
+//       the honest submissions' latency (their tickets not counted), median
+//       and 99th percentile, what the others were answered, and how many
+//       slow connections were open at the end.
+//
+// All traffic goes to the loopback; the client runs on the same machine as
 // the server.
 #include <time.h>
 
@@ -24,6 +35,7 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
@@ -31,6 +43,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -90,10 +103,12 @@ int verify(const std::string& file, const std::string& day, int repeat) {
 // One request on a connection of its own; the status and body, or 0.
 std::pair<unsigned, std::string> request(unsigned short port, http::verb method, const std::string& target,
                                          const std::vector<std::pair<std::string, std::string>>& headers,
-                                         std::string body) {
+                                         std::string body, const char* from = "127.0.0.1") {
   net::io_context io;
   beast::tcp_stream stream(io);
   beast::error_code ec;
+  stream.socket().open(tcp::v4(), ec);
+  stream.socket().bind(tcp::endpoint(net::ip::make_address(from), 0), ec);
   stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
   if (ec) return {0, ec.message()};
   http::request<http::string_body> req{method, target, 11};
@@ -224,6 +239,114 @@ int read(unsigned short port, const std::string& day, int connections, double se
   return errors ? 1 : 0;
 }
 
+// A fresh ticket asked for from the address from, or "".
+std::string ticketFrom(unsigned short port, const char* from) {
+  const auto ticket = request(port, http::verb::post, "/api/daily/ticket", {}, {}, from);
+  const std::size_t at = ticket.second.find("\"ticket\":\"");
+  if (ticket.first != 200 || at == std::string::npos) return {};
+  return ticket.second.substr(at + 10, ticket.second.find('"', at + 10) - at - 10);
+}
+
+std::pair<unsigned, std::string> sendRun(unsigned short port, const std::string& day, const std::string& ticket,
+                                         const std::string& player, const std::vector<std::uint8_t>& replay,
+                                         const char* from) {
+  return request(port, http::verb::post, "/api/daily/" + day + "/runs",
+                 {{"Content-Type", "application/octet-stream"},
+                  {"X-Orvalith-Ticket", ticket},
+                  {"X-Orvalith-Name", "Bench"},
+                  {"X-Orvalith-Player", player}},
+                 std::string(replay.begin(), replay.end()), from);
+}
+
+int contend(unsigned short port, const std::string& day, const std::string& floodFile, const std::string& folder,
+            double seconds) {
+  std::vector<std::uint8_t> flood = readFile(floodFile);
+  flood.back() ^= 1;
+  std::vector<std::vector<std::uint8_t>> honest;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() == ".orvr") honest.push_back(readFile(entry.path()));
+  }
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  std::atomic<bool> stop{false};
+  std::mutex mutex;
+  std::map<unsigned, std::size_t> floodAnswers;
+  std::vector<std::thread> threads;
+  std::atomic<unsigned> player{1u << 20};
+  for (const char* from : {"127.0.0.2", "127.0.0.3"}) {
+    for (int c = 0; c < 4; ++c) {
+      threads.emplace_back([&, from] {
+        while (!stop) {
+          char id[33];
+          std::snprintf(id, sizeof id, "%032x", player++);
+          const std::string ticket = ticketFrom(port, from);
+          const unsigned status = ticket.empty() ? 429 : sendRun(port, day, ticket, id, flood, from).first;
+          {
+            std::lock_guard lock(mutex);
+            ++floodAnswers[status];
+          }
+          // A refused client waits a little, as any script would.
+          if (status == 429 || status == 503) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+      });
+    }
+  }
+  std::atomic<std::size_t> slowHeld{0};
+  threads.emplace_back([&] {
+    net::io_context io;
+    std::vector<std::unique_ptr<tcp::socket>> sockets;
+    const std::string start = "POST /api/daily/ticket HTTP/1.1\r\nHost: a\r\nX-Slow: ";
+    while (!stop) {
+      // Open until the server closes new ones at once (the address's share).
+      while (sockets.size() < 1000) {
+        auto s = std::make_unique<tcp::socket>(io);
+        beast::error_code ec;
+        s->open(tcp::v4(), ec);
+        s->bind(tcp::endpoint(net::ip::make_address("127.0.0.4"), 0), ec);
+        s->connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
+        if (!ec) net::write(*s, net::buffer(start), ec);
+        if (ec) break;
+        sockets.push_back(std::move(s));
+      }
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      std::erase_if(sockets, [](const std::unique_ptr<tcp::socket>& s) {
+        beast::error_code ec;
+        net::write(*s, net::buffer("a", 1), ec);
+        return static_cast<bool>(ec);
+      });
+      slowHeld = sockets.size();
+    }
+  });
+
+  std::vector<double> latencies;
+  std::map<unsigned, std::size_t> honestRefused;
+  for (std::size_t i = 0; i < honest.size() && (i < 5 || Clock::now() < deadline); ++i) {
+    char id[33];
+    std::snprintf(id, sizeof id, "%032zx", i + 1);
+    const std::string ticket = ticketFrom(port, "127.0.0.1");
+    const auto sent = Clock::now();
+    const auto answer = sendRun(port, day, ticket, id, honest[i], "127.0.0.1");
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+    if (answer.first == 201)
+      latencies.push_back(ms);
+    else
+      ++honestRefused[answer.first];
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+  }
+  stop = true;
+  for (std::thread& t : threads) t.join();
+  const auto counts = [](const std::map<unsigned, std::size_t>& m) {
+    std::string out = "{";
+    for (const auto& [status, n] : m) out += (out.size() > 1 ? ",\"" : "\"") + std::to_string(status) + "\":" + std::to_string(n);
+    return out + "}";
+  };
+  std::printf(
+      "{\"measure\":\"contend\",\"honestRanked\":%zu,\"honestRefused\":%s,\"p50ms\":%.1f,\"p99ms\":%.1f,"
+      "\"floodAnswers\":%s,\"slowConnectionsHeld\":%zu}\n",
+      latencies.size(), counts(honestRefused).c_str(), quantile(latencies, 0.5), quantile(latencies, 0.99),
+      counts(floodAnswers).c_str(), slowHeld.load());
+  return honestRefused.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,9 +356,11 @@ int main(int argc, char** argv) {
     return verify(args[1], args[2], args.size() > 3 ? std::stoi(args[3]) : 3);
   if (args.size() == 5 && args[0] == "submit") return submit(port(1), args[2], args[3], std::stoi(args[4]));
   if (args.size() == 5 && args[0] == "read") return read(port(1), args[2], std::stoi(args[3]), std::stod(args[4]));
+  if (args.size() == 6 && args[0] == "contend") return contend(port(1), args[2], args[3], args[4], std::stod(args[5]));
   std::fprintf(stderr,
                "usage: orvalith-bench-board verify FILE DAY [REPEAT]\n"
                "       orvalith-bench-board submit PORT DAY FOLDER CLIENTS\n"
-               "       orvalith-bench-board read PORT DAY CONNECTIONS SECONDS\n");
+               "       orvalith-bench-board read PORT DAY CONNECTIONS SECONDS\n"
+               "       orvalith-bench-board contend PORT DAY FLOOD_FILE HONEST_FOLDER SECONDS\n");
   return 2;
 }
