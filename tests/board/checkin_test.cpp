@@ -1,55 +1,26 @@
 // A daily run witnessed as it is played, on each database: the game's
 // check-ins during play, stamped by the board's clock, decide whether the
-// replay sent at the end ranks. The runs are genuine recordings (with
+// replay sent at the end ranks (two programs sharing the check-ins:
+// checkin_process_test.cpp). The runs are genuine recordings (with
 // level-ups and a pause); their check-ins are taken from them as the game
 // takes them (every five seconds of play and at the end) and sent while a
 // clock moved by hand plays the board's time.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "board/checkin_witness.h"
-#include "replay/replay_player.h"
-#include "sim/digest.h"
 #include "tests/board/api_harness.h"
+#include "tests/board/checkin_fixture.h"
 
 namespace orvalith::board {
 namespace {
 
-using Json = nlohmann::json;
+using testing::checkInsOf;
 using testing::DAY;
 using testing::HOUR_MS;
 using testing::NOON;
-
-// A paused frame (a level-up dialog, the pause dialog) lasts this long on
-// the run's own clock: much longer than a frame, as if the player took
-// their time choosing.
-constexpr double PAUSED_FRAME_MS = 200;
-
-// The check-ins the game takes while it plays bytes, without serverMs.
-std::vector<CheckIn> checkInsOf(const std::vector<std::uint8_t>& bytes) {
-  Replay replay;
-  std::string error;
-  EXPECT_TRUE(decodeReplay(bytes, replay, error)) << error;
-  ReplayPlayer player(replay);
-  std::vector<CheckIn> out;
-  double recorded = 0;
-  double last = 0;
-  while (!player.done()) {
-    player.playFrame();
-    const ReplayFrame& f = player.lastFrame();
-    recorded += f.stepped ? f.dt * 1000 : PAUSED_FRAME_MS;
-    const Run& run = player.run();
-    if ((f.stepped && run.t - last >= 5) || player.done()) {
-      last = run.t;
-      out.push_back(CheckIn{player.framesPlayed(), run.t, std::llround(recorded), digest(run), 0});
-    }
-  }
-  return out;
-}
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
@@ -76,9 +47,7 @@ class CheckInTest : public ::testing::TestWithParam<std::string> {
     r.path = "/api/daily/checkin";
     r.address = "10.2.0.1";
     r.ticket = ticket;
-    const std::string body =
-        Json{{"frame", c.frame}, {"time", c.time}, {"recordedMs", c.recordedMs}, {"digest", digestHex(c.digest)}}
-            .dump();
+    const std::string body = testing::checkInBody(c);
     r.body.assign(body.begin(), body.end());
     return r;
   }
@@ -158,25 +127,6 @@ TEST_P(CheckInTest, ARunRanksOnlyWhenItsCheckInsWitnessedItBeingPlayed) {
     }
     clock_.advance(HOUR_MS / 12);
   }
-}
-
-TEST_P(CheckInTest, CheckInsTakenByOneServerCountAtAnother) {
-  // A second server on the same database, behind the same balancer.
-  testing::ApiHarness other(url_, settings_, clock_);
-  const auto run = testing::dailyRun(DAY, 20, 13);
-  const std::string ticket = api_->signer().issue(clock_.nowMs());
-  const std::int64_t start = clock_.nowMs();
-  int i = 0;
-  for (const CheckIn& c : checkInsOf(run.bytes)) {
-    clock_.set(start + c.recordedMs + 30);
-    testing::ApiHarness& server = i++ % 2 == 0 ? *api_ : other;
-    ASSERT_EQ(server.call(checkInRequest(ticket, c)).status, 200u);
-  }
-  clock_.advance(1000);
-  const ApiAnswer a = other.call(submission(ticket, run.bytes, 1));
-  EXPECT_EQ(a.status, 201u) << a.body;
-  // Its run sent, the ticket takes no more check-ins.
-  EXPECT_EQ(api_->call(checkInRequest(ticket, checkInsOf(run.bytes).back())).status, 409u);
 }
 
 TEST_P(CheckInTest, ACheckInIsRefusedWithoutAValidTicketOrBody) {
