@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { openGame, playFor, runUntilVisible, saveRecord, startGameBrowser, text } from './game.mjs';
+import { openGame, runUntilVisible, saveRecord, startGameBrowser, text } from './game.mjs';
 
 let site;
 before(async () => {
@@ -17,16 +17,28 @@ after(async () => {
 
 const EVERY_UPGRADE = { power: 5, health: 5, speed: 5, magnet: 5, greed: 5, growth: 5, revive: 1 };
 
+// Runs the page's clock by n times 62 frames (its frames come every 16 ms),
+// choosing the first offer of a level-up. Whole frames keep every input the
+// same distance from the frames around it, so both pages get their inputs
+// in the same frames.
+async function playFrames(page, n) {
+  const levelUp = page.locator('#ui .levelup');
+  for (let i = 0; i < n; i++) {
+    if (await levelUp.isVisible()) await page.keyboard.press('1');
+    await page.clock.runFor(62 * 16);
+  }
+}
+
 // Plays the daily run with the same inputs (right, then down) and gives it
 // up: what its results show.
 async function playDaily(viewport, forge) {
   const { context, page, problems } = await openGame(site, { save: saveRecord({ runs: 5, forge }), viewport });
   await page.click('#ui [data-act="daily"]');
   await page.keyboard.down('ArrowRight');
-  await playFor(page, 3000);
+  await playFrames(page, 3);
   await page.keyboard.up('ArrowRight');
   await page.keyboard.down('ArrowDown');
-  await playFor(page, 2000);
+  await playFrames(page, 2);
   await page.keyboard.up('ArrowDown');
   await page.click('#pause-btn');
   await page.click('#ui [data-act="quit"]');
