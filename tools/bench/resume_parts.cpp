@@ -3,6 +3,11 @@
 //
 //   build/tools/bench/orvalith-bench-resume-parts FILE...
 //   node build-web/tools/bench/orvalith-bench-resume-parts.cjs FILE...
+//   build/tools/bench/orvalith-bench-resume-parts --write-snapshot FILE OUT
+//
+// The last form only writes the snapshot the game would keep beside FILE
+// (the run at the recording's end) to OUT, for the browser benchmark's
+// stored item.
 //
 // Each FILE is a replay kept unfinished (orvalith-sim --record FILE
 // --unfinished; tools/bench/resume_bench.mjs makes them). The WebAssembly
@@ -309,7 +314,26 @@ bool report(const char* path) {
 
 }  // namespace
 
+// The run's snapshot at the end of the recording in path, written to out.
+bool writeSnapshotOf(const char* path, const char* out) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Replay replay;
+  std::string error;
+  if (!decodeReplay(bytes, replay, error)) {
+    std::fprintf(stderr, "%s: %s\n", path, error.c_str());
+    return false;
+  }
+  ReplayPlayer player(replay);
+  player.playToEnd();
+  const std::vector<std::uint8_t> snapshot = writeRunSnapshot(player.run());
+  std::ofstream file(out, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(snapshot.data()), static_cast<std::streamsize>(snapshot.size()));
+  return static_cast<bool>(file);
+}
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--write-snapshot") return writeSnapshotOf(argv[2], argv[3]) ? 0 : 1;
   if (argc < 2) {
     std::fprintf(stderr, "usage: orvalith-bench-resume-parts FILE...  (replays kept unfinished)\n");
     return 2;
