@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "sim/enemies.h"
@@ -46,6 +46,19 @@ constexpr std::array<std::string_view, 17> COLORS{"",        "#3ccf86", "#5cbde0
                                                   "#a78bfa", "#a9b0d4", "#b48cff", "#bdefff", "#f3c86b", "#ff6b6b",
                                                   "#ff8a5b", "#ffb36b", "#ffd29a", "#ffe14d", "#ffffff"};
 
+// A number's exact bits and back (the WebAssembly build's library has no
+// std::bit_cast).
+std::uint64_t bitsOf(double v) {
+  std::uint64_t u = 0;
+  std::memcpy(&u, &v, sizeof u);
+  return u;
+}
+double numberOf(std::uint64_t u) {
+  double v = 0;
+  std::memcpy(&v, &u, sizeof v);
+  return v;
+}
+
 class Writer {
  public:
   explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
@@ -58,7 +71,7 @@ class Writer {
     for (int k = 0; k < 8; ++k) u8(static_cast<std::uint8_t>(v >> (8 * k)));
   }
 
-  void f(double v) { u64(std::bit_cast<std::uint64_t>(v)); }
+  void f(double v) { u64(bitsOf(v)); }
   void b(bool v) { u8(v ? 1 : 0); }
   void i(int v, int, int) { u32(static_cast<std::uint32_t>(v)); }
   void word(std::uint32_t v) { u32(v); }
@@ -113,7 +126,7 @@ class Reader {
     return v;
   }
 
-  void f(double& v) { v = std::bit_cast<double>(u64()); }
+  void f(double& v) { v = numberOf(u64()); }
   void b(bool& v) {
     const std::uint8_t x = u8();
     if (x > 1) fail("a flag is neither 0 nor 1");
