@@ -229,6 +229,7 @@ void AppController::startRun(bool daily) {
   boardOpen_ = false;
   if (daily) boardRunStarted(key);
   run_ = std::make_unique<Run>(cfg, events_, runSound_);
+  events_.bossShown.clear();
   recorder_.begin(cfg, daily ? key : std::string_view{});
   // A run left unfinished by a reload is discarded by starting another.
   forgetUnfinishedRun();
@@ -303,11 +304,8 @@ void AppController::RunEventsToUi::toast(std::string_view text, const char* icon
 }
 
 void AppController::RunEventsToUi::boss(const char* name) {
-  if (restoring) {
-    restoredBoss = name;
-  } else {
-    app_.screens_->hud().setBoss(name);
-  }
+  bossShown = name == nullptr ? "" : name;
+  if (!restoring) app_.screens_->hud().setBoss(name);
 }
 
 void AppController::RunEventsToUi::end(bool win) {

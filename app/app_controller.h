@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "app/run_restorer.h"
@@ -26,6 +27,7 @@
 #include "progress/run_rewards.h"
 #include "progress/save_keeper.h"
 #include "progress/save_record.h"
+#include "progress/unfinished_run.h"
 #include "render/frame_client.h"
 #include "render/frame_loop.h"
 #include "render/sprite_atlas.h"
@@ -150,9 +152,11 @@ class AppController final : public FrontEnd,
     void revive() override;
 
     // While a run is rebuilt from its recording nothing reaches the
-    // interface; the boss named last is kept for the HUD.
+    // interface.
     bool restoring = false;
-    const char* restoredBoss = nullptr;
+    // The boss named last, which the HUD's bar shows (empty: none), kept
+    // with an unfinished run and shown again when it is resumed.
+    std::string bossShown;
 
    private:
     AppController& app_;
@@ -231,8 +235,8 @@ class AppController final : public FrontEnd,
   // stepped a slice per frame, so that "Resume run" finds it done; none
   // while a run is played or a replay watched, or when none is kept.
   std::optional<RunRestorer> restorer_;
-  // Begins rebuilding bytes, replacing any rebuild in progress.
-  void beginRestore(std::span<const std::uint8_t> bytes);
+  // Begins bringing back the kept run, replacing any restore in progress.
+  void beginRestore(const UnfinishedRun& kept);
   // Plays up to frames frames of the rebuild, its events held back and its
   // sound silent.
   void stepRestore(std::uint64_t frames);
@@ -244,11 +248,11 @@ class AppController final : public FrontEnd,
   // The kept run as stored now, rebuilt and live; the toast and the menu
   // when it does not rebuild.
   void resumeStoredRun();
-  // Rebuilds the kept run from its recording (what the rebuild in progress
-  // has not done yet, or all of it when it rebuilds other bytes) and goes on
-  // live; false (nothing changed but the recording discarded) when it does
-  // not reach its kept state.
-  bool restoreRun(const std::vector<std::uint8_t>& bytes);
+  // Brings the kept run back (from its snapshot, or what the rebuild in
+  // progress has not done yet, or all of it when it rebuilds other bytes)
+  // and goes on live; false (nothing changed but the recording discarded)
+  // when it does not reach its kept state.
+  bool restoreRun(const UnfinishedRun& kept);
   // Another page resumed the run this page plays: it is theirs now.
   void unfinishedRunTaken();
   // This page's id among the pages of the same storage (a random text).

@@ -1,16 +1,19 @@
 // The app controller's unfinished run: the run being played is kept in
-// storage as its recording so far, and after a reload or a crash the main
-// menu offers to resume it. Resuming plays the recording headless onto a
-// new run (nothing reaches the interface or the speakers meanwhile), checks
-// that it reached the state it was kept in, and goes on live from there,
-// paused, recording on as one run. The playing starts as soon as the menu
-// offers the run, a slice per frame, so the click mostly finds it done.
+// storage as its recording so far with a snapshot of its state, and after a
+// reload or a crash the main menu offers to resume it. Resuming reads the
+// snapshot into a new run, checks that it has the state the recording was
+// kept in, and goes on live from there, paused, recording on as one run.
+// When the snapshot is missing or does not reach that state, the recording
+// is played headless onto a new run instead (nothing reaches the interface
+// or the speakers meanwhile), starting as soon as the menu offers the run,
+// a slice per frame, so the click mostly finds it done.
 #include <limits>
 #include <string>
 
 #include "app/app_controller.h"
 #include "progress/unfinished_run.h"
 #include "sim/digest.h"
+#include "sim/run_snapshot.h"
 
 namespace orvalith {
 
@@ -39,8 +42,10 @@ void AppController::keepUnfinishedRun() {
   kept.t = run_->t;
   kept.level = run_->level;
   kept.kills = run_->kills;
+  kept.boss = events_.bossShown;
   const std::span<const std::uint8_t> bytes = recorder_.snapshot(digest(*run_));
   kept.replay.assign(bytes.begin(), bytes.end());
+  kept.snapshot = writeRunSnapshot(*run_);
   // Refused (storage full): a reload loses the run, as it always did, and
   // nothing else changes.
   storeUnfinishedRun(platform_.storage, kept);
@@ -61,16 +66,18 @@ void AppController::updateUnfinishedShelf() {
   if (!kept) {
     restorer_.reset();
   } else if (!runBeingPlayed() && !watchingReplay() && !(restorer_ && restorer_->rebuilds(kept->replay))) {
-    beginRestore(kept->replay);
+    beginRestore(*kept);
   }
 }
 
-void AppController::beginRestore(std::span<const std::uint8_t> bytes) {
+void AppController::beginRestore(const UnfinishedRun& kept) {
   restorer_.reset();
-  events_.restoredBoss = nullptr;
+  // Named again by the recording's boss events when it is played instead.
+  events_.bossShown = kept.boss;
   // Held back from its first moment: building a run already plays sound.
   holdRunBack(true);
-  restorer_.emplace(bytes, events_, runSound_);
+  restorer_.emplace(kept.replay, kept.snapshot, events_, runSound_);
+  if (!restorer_->fromSnapshot()) events_.bossShown.clear();
   holdRunBack(false);
 }
 
@@ -109,16 +116,16 @@ void AppController::resumeRun() {
 
 void AppController::resumeStoredRun() {
   const std::optional<UnfinishedRun> kept = loadUnfinishedRun(platform_.storage);
-  if (kept && restoreRun(kept->replay)) return;
+  if (kept && restoreRun(*kept)) return;
   forgetUnfinishedRun();
   updateUnfinishedShelf();
   screens_->showMenu();
   if (kept) screens_->hud().toast("Your unfinished run could not be brought back, so it was discarded.");
 }
 
-bool AppController::restoreRun(const std::vector<std::uint8_t>& bytes) {
+bool AppController::restoreRun(const UnfinishedRun& kept) {
   // Only the bytes stored now are resumed.
-  if (!restorer_ || !restorer_->rebuilds(bytes)) beginRestore(bytes);
+  if (!restorer_ || !restorer_->rebuilds(kept.replay)) beginRestore(kept);
   stepRestore(std::numeric_limits<std::uint64_t>::max());
   if (!restorer_->reached()) {
     restorer_.reset();
@@ -134,7 +141,7 @@ bool AppController::restoreRun(const std::vector<std::uint8_t>& bytes) {
   restorer_.reset();
   recordSettings();
   screens_->showHud(*run_);
-  if (events_.restoredBoss) screens_->hud().setBoss(events_.restoredBoss);
+  screens_->hud().setBoss(events_.bossShown.c_str());
   if (run_->pendingLevels > 0 && run_->offers.count > 0) {
     screens_->dialogs().showLevelUp(run_->offers, *run_);
   } else {

@@ -1,8 +1,9 @@
-// A run kept unfinished, being rebuilt from its recording: the recording
-// decoded, a run of its own built from the recording's start, and a
-// ReplayPlayer that plays the recording onto it a bounded number of frames
-// at a time, echoing every frame and event into a fresh recording so that
-// the run goes on as one recording once it is live.
+// A run kept unfinished, being brought back: the recording decoded and a run
+// of its own built from the recording's start. When the run's snapshot reads
+// back to the state the recording was kept in (its digest), that is all, and
+// the recording is copied into a fresh one to go on as one recording. Else
+// a ReplayPlayer plays the recording onto a fresh run a bounded number of
+// frames at a time, echoing every frame and event into a fresh recording.
 //
 // Who calls: the app controller (app/app_resume.cpp), which starts one as
 // soon as the menu offers the run, steps it from the frame loop while the
@@ -27,9 +28,11 @@ namespace orvalith {
 
 class RunRestorer {
  public:
-  // bytes: the recording as stored. The run raises its events to events and
-  // plays its sound to sound, which must outlive the run.
-  RunRestorer(std::span<const std::uint8_t> bytes, RunEvents& events, SoundSink& sound);
+  // bytes: the recording as stored; snapshot: the run's state kept beside
+  // it, or empty. The run raises its events to events and plays its sound to
+  // sound, which must outlive the run.
+  RunRestorer(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> snapshot, RunEvents& events,
+              SoundSink& sound);
   RunRestorer(const RunRestorer&) = delete;
   RunRestorer& operator=(const RunRestorer&) = delete;
 
@@ -38,11 +41,13 @@ class RunRestorer {
   // Plays up to frames more frames of the recording (each steps the run at
   // most once); nothing once done().
   void step(std::uint64_t frames);
-  // Nothing is left to play: every frame is played, or the recording did
-  // not decode.
+  // Nothing is left to play: the snapshot brought the run back, every frame
+  // is played, or the recording did not decode.
   bool done() const { return !player_ || player_->done(); }
   // Done, and the run reached the state it was kept in.
   bool reached() const;
+  // The run came back from its snapshot, without playing the recording.
+  bool fromSnapshot() const { return fromSnapshot_; }
 
   // What a reached run goes on with, taken once: the recording's start, the
   // run (reading the recording's settings until the caller points it at its
@@ -52,11 +57,16 @@ class RunRestorer {
   ReplayRecorder takeRecording() { return std::move(recording_); }
 
  private:
+  // Reads the snapshot into the run and copies the recording; true when
+  // the run then has the recording's digest.
+  bool restoreFromSnapshot(std::span<const std::uint8_t> snapshot);
+
   Replay replay_;  // bytes holds the recording as stored, decoded or not
   Settings settings_;
   std::unique_ptr<Run> run_;
   ReplayRecorder recording_;
-  std::optional<ReplayPlayer> player_;  // none when the recording did not decode
+  std::optional<ReplayPlayer> player_;  // none when the recording did not decode or the snapshot served
+  bool fromSnapshot_ = false;
 };
 
 }  // namespace orvalith

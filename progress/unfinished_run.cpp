@@ -41,7 +41,9 @@ bool storeUnfinishedRun(Storage& storage, const UnfinishedRun& run) {
   j["t"] = run.t;
   j["level"] = run.level;
   j["kills"] = run.kills;
+  j["boss"] = run.boss;
   j["replay"] = base64Encode(run.replay);
+  if (!run.snapshot.empty()) j["snapshot"] = base64Encode(run.snapshot);
   if (storage.write(UNFINISHED_RUN_KEY, j.dump(-1, ' ', false, Json::error_handler_t::replace))) return true;
   storage.remove(UNFINISHED_RUN_KEY);
   return false;
@@ -58,6 +60,15 @@ std::optional<UnfinishedRun> loadUnfinishedRun(Storage& storage) {
       finiteNumber(j, "level", run.level) && finiteNumber(j, "kills", run.kills) && text(j, "replay", replay) &&
       (bytes = base64Decode(replay))) {
     run.replay = std::move(*bytes);
+    // Both only speed the resume up or dress the HUD: without them (an item
+    // kept before they were, or a damaged one) the recording alone brings
+    // the run back.
+    text(j, "boss", run.boss);
+    std::string snapshot;
+    std::optional<std::vector<std::uint8_t>> snapshotBytes;
+    if (text(j, "snapshot", snapshot) && (snapshotBytes = base64Decode(snapshot))) {
+      run.snapshot = std::move(*snapshotBytes);
+    }
     return run;
   }
   storage.remove(UNFINISHED_RUN_KEY);

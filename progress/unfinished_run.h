@@ -1,7 +1,8 @@
 // The run being played, kept in storage while it lasts so that a reload or a
 // crash of the page does not end it: its recording so far (a replay file
-// whose digest is the run's state when it was kept) with what the menu shows
-// of it, in an item of its own, never inside the save. Which page plays it
+// whose digest is the run's state when it was kept), a snapshot of that
+// state (sim/run_snapshot.h) to resume from at once, and what the menu and
+// the HUD show of it, in an item of its own, never inside the save. Which page plays it
 // is named too: a second tab that resumes it takes it over, and the first
 // learns so from the storage event, so one run is never banked twice.
 //
@@ -11,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/storage.h"
 #include "progress/replay_store.h"
@@ -25,7 +27,11 @@ struct UnfinishedRun {
   double t = 0;       // seconds survived
   double level = 1;
   double kills = 0;
+  std::string boss;  // the boss the HUD's bar names; empty when it shows none
   ReplayBytes replay;
+  // The run's state at the recording's end; empty when none was kept or it
+  // did not read back, and then the recording is played again instead.
+  std::vector<std::uint8_t> snapshot;
 };
 
 // False when storage refused it; what was kept before is then gone, so a

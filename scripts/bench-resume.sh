@@ -2,8 +2,8 @@
 # The resume benchmark: how long the page takes to bring back a run kept
 # unfinished after 1, 5 and 10 minutes of play, from the click on "Resume
 # run" to the pause dialog, clicked at once and after the menu (which
-# rebuilds the run meanwhile) was up for 2 s, the menu's frame rate while it
-# rebuilds, and the storage the kept recording takes; then
+# restores the run meanwhile) was up for 2 s, the menu's frame rate
+# meanwhile, and the storage the kept recording and snapshot take; then
 # where that time goes, part by part, natively and as WebAssembly under node
 # (see tools/bench/resume_bench.mjs and tools/bench/resume_parts.cpp). A
 # benchmark, not a test: it fails only when something cannot be built or run.

@@ -6,15 +6,15 @@
 # input that caused it is kept in build-fuzz/artifacts/.
 #
 #   scripts/fuzz.sh         the game's targets (the save loader and writer,
-#                           the replay decoder and player) and the board's
-#                           submission handler
+#                           the replay decoder and player, the run snapshot's
+#                           reader) and the board's submission handler
 #   scripts/fuzz.sh host    the desktop host's request-path resolver; needs
 #                           dist/ (scripts/build-web.sh), as the host does
 #
 #   ORVALITH_FUZZ_SECONDS  seconds of fuzzing shared by the set's targets by
-#                          their weights (default 100 for the game: 60 for
+#                          their weights (default 120 for the game: 60 for
 #                          the save, 20 for the replay, 20 for the board's
-#                          submissions; 30 for the host)
+#                          submissions, 20 for the snapshot; 30 for the host)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,14 +26,14 @@ if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCH
 # weights[i] of the time.
 case "${1:-game}" in
   game)
-    names=(save replay board_submission)
-    weights=(3 1 1)
-    total=${ORVALITH_FUZZ_SECONDS:-100}
+    names=(save replay board_submission snapshot)
+    weights=(3 1 1 1)
+    total=${ORVALITH_FUZZ_SECONDS:-120}
     build=build-fuzz
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" \
       -DORVALITH_FUZZ=ON -DORVALITH_TESTS=OFF -DORVALITH_BENCH=OFF >/dev/null
     programs=("$build/tests/fuzz/orvalith_save_fuzz" "$build/tests/fuzz/orvalith_replay_fuzz"
-              "$build/tests/fuzz/orvalith_board_submission_fuzz")
+              "$build/tests/fuzz/orvalith_board_submission_fuzz" "$build/tests/fuzz/orvalith_snapshot_fuzz")
     ;;
   host)
     names=(asset_path)

@@ -40,10 +40,16 @@ class EnemyGrid {
   // rejects a non-finite position wherever it is found.
   static constexpr std::int64_t FAR_CELL = std::int64_t{1} << 50;
   static std::int64_t key(std::int64_t cx, std::int64_t cy) { return (cx + 2048) * 4096 + (cy + 2048); }
+  // floor(v / GRID_CELL), taken by truncating to an integer and stepping
+  // down for a negative fraction: every quotient in range converts exactly,
+  // and this is cheaper than flooring as a double first.
   static std::int64_t cellOf(double v) {
-    const double c = std::floor(v / GRID_CELL);
-    if (c >= -static_cast<double>(FAR_CELL) && c <= static_cast<double>(FAR_CELL)) return static_cast<std::int64_t>(c);
-    return c < 0 ? -FAR_CELL : FAR_CELL;
+    const double q = v / GRID_CELL;
+    if (q >= -static_cast<double>(FAR_CELL) && q <= static_cast<double>(FAR_CELL)) {
+      const auto t = static_cast<std::int64_t>(q);
+      return static_cast<double>(t) > q ? t - 1 : t;
+    }
+    return q < 0 ? -FAR_CELL : FAR_CELL;
   }
 
   // Files every live enemy of the pool, in pool order, under its cell.

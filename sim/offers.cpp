@@ -1,5 +1,7 @@
 // Level-up offers: the pool of what can still be gained, drawn without
 // replacement from rng, topped up with gold and healing when it runs dry.
+#include "sim/offers.h"
+
 #include <array>
 
 #include "sim/run.h"
@@ -28,6 +30,16 @@ constexpr UpgradeOffer HEAL_FILLER{OfferKind::Heal, 0, "heal", 0, "Roast chicken
 constexpr int POOL_CAPACITY = WEAPON_COUNT + TRINKET_COUNT;
 
 }  // namespace
+
+UpgradeOffer upgradeOffer(OfferKind kind, int item, int ownedLevel) {
+  switch (kind) {
+    case OfferKind::Weapon: return weaponOffer(static_cast<WeaponId>(item), ownedLevel);
+    case OfferKind::Passive: return trinketOffer(static_cast<TrinketId>(item), ownedLevel);
+    case OfferKind::Gold: return GOLD_FILLER;
+    case OfferKind::Heal: return HEAL_FILLER;
+  }
+  return GOLD_FILLER;
+}
 
 OfferList Run::rollOptions(int n) {
   std::array<UpgradeOffer, POOL_CAPACITY> pool;

@@ -30,6 +30,8 @@ class SeededRandom {
   int pickIndex(int size) { return static_cast<int>(next() * size); }
 
   std::uint32_t state() const { return state_; }
+  // Goes on from a state that state() gave (a run read back from a snapshot).
+  void restore(std::uint32_t state) { state_ = state; }
 
  private:
   std::uint32_t state_;

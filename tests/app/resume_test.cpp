@@ -1,6 +1,7 @@
 // A run survives a reload or a crash: it is kept in storage while it is
-// played, offered on the main menu after a reload, rebuilt exactly from its
-// recording, and goes on (paused) as one run whose replay verifies.
+// played, offered on the main menu after a reload, brought back exactly from
+// its snapshot (or, when that does not reach the kept state, rebuilt from its
+// recording), and goes on (paused) as one run whose replay verifies.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -55,9 +56,8 @@ TEST(ResumeRun, AReloadedRunIsRebuiltExactlyAndGoesOnAsOneRun) {
             "Lyra \u00b7 0:" + std::to_string(static_cast<int>(kept.t)) + " \u00b7 Level " +
                 std::to_string(static_cast<int>(kept.level)));
 
-  b.click("resume-run");
-  EXPECT_NE(b.doc.page("ui").html.find("Restoring\u2026"), std::string::npos);
-  b.timers.advance(100);  // the rebuild, before any frame moves the view on
+  b.click("resume-run");  // the snapshot serves at once: no "Restoring…", no timer
+  EXPECT_EQ(b.doc.page("ui").html.find("Restoring\u2026"), std::string::npos);
   orvalith::Run* run = b.app->currentRun();
   ASSERT_NE(run, nullptr);
   EXPECT_EQ(digest(*run), kept.digest);
@@ -139,6 +139,80 @@ Resumed resumed(App& b) {
           run->paused,
           kept ? kept->replay : ReplayBytes{}};
 }
+
+// The storage of a page that kept a run, with the kept item changed.
+std::map<std::string, std::string, std::less<>> withKept(const App& a, const UnfinishedRun& item) {
+  MemoryStorage changed;
+  storeUnfinishedRun(changed, item);
+  std::map<std::string, std::string, std::less<>> items = a.storage.items;
+  items[UNFINISHED_RUN_KEY] = changed.items.at(UNFINISHED_RUN_KEY);
+  return items;
+}
+
+TEST(ResumeRun, ASnapshotThatDoesNotReachTheKeptStateFallsBackToTheRecording) {
+  App a(R"({"hero":"lyra","forge":{"power":5,"health":5,"magnet":5,"growth":5},"runs":5})");
+  a.click("play");
+  play(a, 10000);
+  keptOnHiding(a);
+  const std::optional<UnfinishedRun> earlier = loadUnfinishedRun(a.storage);
+  a.click("resume");
+  play(a, 10000);
+  const Kept kept = keptOnHiding(a);
+  const std::optional<UnfinishedRun> good = loadUnfinishedRun(a.storage);
+  ASSERT_TRUE(earlier && good && !good->snapshot.empty());
+
+  // What the snapshot brings back, and the recording it goes on with.
+  App fromSnapshot(nullptr, a.storage.items);
+  fromSnapshot.click("resume-run");
+  ASSERT_NE(fromSnapshot.app->currentRun(), nullptr);
+  const ReplayBytes recording = loadUnfinishedRun(fromSnapshot.storage)->replay;
+
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> snapshot;
+  };
+  std::vector<std::uint8_t> damaged = good->snapshot;
+  damaged[damaged.size() / 2] ^= 0x40;
+  const std::vector<Case> cases = {
+      {"damaged", damaged},
+      {"of an earlier moment of the run", earlier->snapshot},
+      {"none (kept before snapshots were)", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UnfinishedRun item = *good;
+    item.snapshot = c.snapshot;
+    App b(nullptr, withKept(a, item));
+    b.click("resume-run");
+    EXPECT_NE(b.doc.page("ui").html.find("Restoring\u2026"), std::string::npos);
+    b.timers.advance(100);  // the rebuild
+    const Resumed r = resumed(b);
+    EXPECT_EQ(r.digest, kept.digest);
+    EXPECT_TRUE(r.paused);
+    EXPECT_TRUE(r.recording == recording);  // the same one run either way
+    EXPECT_TRUE(b.toastTexts().empty());
+  }
+}
+
+TEST(ResumeRun, TheBossBarShowsTheBossKeptWithTheRun) {
+  App a;
+  a.click("play");
+  play(a, 3000);
+  keptOnHiding(a);
+  for (const char* boss : {"King Slime", ""}) {
+    SCOPED_TRACE(boss);
+    UnfinishedRun item = *loadUnfinishedRun(a.storage);
+    item.boss = boss;
+    App b(nullptr, withKept(a, item));
+    b.click("resume-run");
+    ASSERT_NE(b.app->currentRun(), nullptr);
+    EXPECT_EQ(b.doc.page("boss").hasClass("hidden"), *boss == '\0');
+    if (*boss != '\0') {
+      EXPECT_EQ(b.doc.page("boss-name").text, boss);
+    }
+  }
+}
+
 
 TEST(ResumeRun, TheMenuRebuildsTheRunAheadOfTheClickToTheSameStateAsFromScratch) {
   App a(R"({"hero":"lyra","forge":{"power":5,"health":5,"magnet":5,"growth":5},"runs":5})");

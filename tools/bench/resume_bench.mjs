@@ -1,7 +1,7 @@
 #!/usr/bin/env node
-// Resuming a run after a reload: how long the page takes to rebuild a run
-// kept unfinished, and how much storage the kept recording takes. Prints
-// figures, passes or fails nothing.
+// Resuming a run after a reload: how long the page takes to bring back a run
+// kept unfinished, and how much storage the kept recording and snapshot
+// take. Prints figures, passes or fails nothing.
 //
 //   node tools/bench/resume_bench.mjs [--minutes 1,5,10] [--restores 5] [--menu-seconds 2] [--no-trace]
 //                                     [--sim build/tools/sim_cli/orvalith-sim] [--dist dist]
@@ -14,9 +14,12 @@
 // with every Forge upgrade bought, so it lives to 10:00 in a full horde; a
 // 60 Hz frame of a 1280 x 800 view each step), cut by the clock and kept as a
 // run still being played (orvalith-sim --record FILE --unfinished). That
-// recording becomes the stored item `orvalith.run.unfinished`, as the game
-// keeps it, put into the page's storage before the page loads. The game
-// starts rebuilding it as soon as its menu offers it, a slice per frame.
+// recording and the run's snapshot at its end (written by the native
+// part-by-part benchmark, --write-snapshot) become the stored item
+// `orvalith.run.unfinished`, as the game keeps it, put into the page's
+// storage before the page loads. The game reads the snapshot as soon as its
+// menu offers the run (and, were it refused, would rebuild the run from the
+// recording instead, a slice per frame).
 // Each time in a fresh browser context, the page (dist/) loads and "Resume
 // run" is clicked, either at once (as soon as the button shows) or after
 // the menu has been up for 2 s (--menu-seconds), and the page's own clock
@@ -118,7 +121,9 @@ function record(sim, dir, minutes) {
     { encoding: 'utf8' });
   const summary = JSON.parse(out.trim().split('\n').at(-1));
   if (summary.over) throw new Error(`the bot's run ended at ${summary.t} s, before ${minutes} minutes`);
-  return { file, summary, replay: readFileSync(file) };
+  const snapshotFile = `${file}.snapshot`;
+  execFileSync(PARTS[0], ['--write-snapshot', file, snapshotFile]);
+  return { file, summary, replay: readFileSync(file), snapshot: readFileSync(snapshotFile) };
 }
 
 // The stored item as the game keeps it (progress/unfinished_run.h). Another
@@ -126,7 +131,7 @@ function record(sim, dir, minutes) {
 function itemOf(rec) {
   const s = rec.summary;
   return JSON.stringify({ owner: 'orvalith-bench', hero: s.hero, t: s.t, level: s.level, kills: s.kills,
-    replay: rec.replay.toString('base64') });
+    boss: '', replay: rec.replay.toString('base64'), snapshot: rec.snapshot.toString('base64') });
 }
 
 // Runs in the page before its own scripts: puts the kept run into storage
@@ -223,7 +228,7 @@ async function restoreOnce(browser, url, item, traced, menuMs) {
     const kept = await page.evaluate((key) => localStorage.getItem(key), KEY);
     if (errors.length) throw new Error(`the page reported: ${errors.join('; ')}`);
 
-    // None when the click found the run rebuilt.
+    // None when the click found the run restored.
     const work = marks.timers.filter((t) => t.end <= marks.dialogAt).at(-1);
     let thread = null;
     if (events) {
@@ -283,7 +288,8 @@ async function main() {
         later.push(await restoreOnce(browser, site.url, item, false, args.menuSeconds * 1000));
       }
       const kept = runs.at(-1).keptBytes;
-      console.log(`  storage: replay ${rec.replay.length} bytes (${kib(rec.replay.length)}); the item as kept ` +
+      console.log(`  storage: replay ${rec.replay.length} bytes (${kib(rec.replay.length)}), snapshot ` +
+                  `${rec.snapshot.length} bytes (${kib(rec.snapshot.length)}); the item as kept ` +
                   `${kept ?? Buffer.byteLength(item)} bytes (${kib(kept ?? Buffer.byteLength(item))})` +
                   `${kept === null ? ' (as made here: the game kept none back)' : ', as the game wrote it back'}`);
       console.log(`  restoring, ms on the page's clock (${args.restores} restores each way, each in a fresh page):`);
@@ -299,7 +305,7 @@ async function main() {
       }
       const onAtOnce = later.filter((r) => r.onAtOnce).length;
       console.log(`   clicked after the menu was up for ${args.menuSeconds} s (${onAtOnce} of ${later.length} found ` +
-                  'the run rebuilt):');
+                  'the run restored):');
       row('click to pause dialog', later.map((r) => r.total), goal);
       row('click to the next frame after the dialog', later.map((r) => r.shown));
       console.log(`   the menu meanwhile, while it rebuilds:`);

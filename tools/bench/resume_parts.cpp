@@ -1,13 +1,13 @@
-// Where rebuilding a kept unfinished run spends its time, part by part, in
-// the order the app controller does the work (app/app_resume.cpp): reading
-// the stored item (its JSON and base64), checking the replay whole
-// (decodeReplay), then playing every recorded frame onto a new run (reading
-// the frame stream, Run::update, advanceView) while echoing each frame and
-// event to a recorder, the digest at the end, and the run kept back (the
-// recording so far as a new item).
+// Where bringing back a kept unfinished run spends its time, part by part,
+// in the order the app controller does the work (app/app_resume.cpp).
 //
 //   build/tools/bench/orvalith-bench-resume-parts FILE...
 //   node build-web/tools/bench/orvalith-bench-resume-parts.cjs FILE...
+//   build/tools/bench/orvalith-bench-resume-parts --write-snapshot FILE OUT
+//
+// The last form only writes the snapshot the game would keep beside FILE
+// (the run at the recording's end) to OUT, for the browser benchmark's
+// stored item.
 //
 // Each FILE is a replay kept unfinished (orvalith-sim --record FILE
 // --unfinished; tools/bench/resume_bench.mjs makes them). The WebAssembly
@@ -15,9 +15,19 @@
 // replay for speed, the rest for size, the page's allocator), so under node
 // it shows the page's proportions without the page around it.
 //
-// First the whole restore once, as the page does it right after loading
-// (in WebAssembly the engine then still runs much of the code in its
-// baseline tier), then each part on its own, the least of three runs:
+// The replay is first played once, to take the run's snapshot at its end
+// as the game keeps it beside the recording. Then:
+//  - the restore from the snapshot, the first time and the least of three:
+//    reading the stored item (JSON and base64), checking the replay whole
+//    (decodeReplay), reading the snapshot into a new run, copying the
+//    recording into a recorder, the digest, and the run kept back (the
+//    recording so far and a new snapshot as a new item); and its parts: the
+//    snapshot read alone and written alone, and its size;
+//  - the rebuild from the recording, which the game falls back to: the
+//    same, but playing every recorded frame onto a new run (reading the
+//    frame stream, Run::update, advanceView) while echoing each frame and
+//    event to a recorder, in place of reading the snapshot; and its parts,
+//    the least of three runs each:
 //  - the item: loadUnfinishedRun from a storage holding the item as
 //    storeUnfinishedRun writes it;
 //  - decodeReplay;
@@ -29,8 +39,9 @@
 //  - the echo: the frames and events read and handed to a recorder, less
 //    the reading alone;
 //  - the digest;
-//  - the item written back (the recorder's snapshot, base64, JSON), to a
-//    storage in memory: the browser's own writing is not in it.
+//  - the item written back (the recorder's snapshot, the run's snapshot,
+//    base64, JSON), to a storage in memory: the browser's own writing is not
+//    in it.
 // Then the steps by minute of game time: the horde grows, and so does the
 // cost of a minute.
 //
@@ -57,6 +68,7 @@
 #include "replay/replay_stream.h"
 #include "sim/digest.h"
 #include "sim/run.h"
+#include "sim/run_snapshot.h"
 #include "sim/view.h"
 
 namespace {
@@ -100,12 +112,14 @@ double leastMs(Fn&& fn) {
 }
 
 // The kept item in a storage, as the game stores it.
-testing::MemoryStorage storageWith(const std::vector<std::uint8_t>& bytes, const Replay& replay) {
+testing::MemoryStorage storageWith(const std::vector<std::uint8_t>& bytes, const Replay& replay,
+                                   const std::vector<std::uint8_t>& snapshot) {
   testing::MemoryStorage storage;
   UnfinishedRun kept;
   kept.owner = "bench";
   kept.hero = replay.start.hero;
   kept.replay = bytes;
+  kept.snapshot = snapshot;
   storeUnfinishedRun(storage, kept);
   return storage;
 }
@@ -121,28 +135,8 @@ bool keep(Storage& storage, ReplayRecorder& recorder, const Run& run) {
   kept.kills = run.kills;
   const std::span<const std::uint8_t> bytes = recorder.snapshot(digest(run));
   kept.replay.assign(bytes.begin(), bytes.end());
+  kept.snapshot = writeRunSnapshot(run);
   return storeUnfinishedRun(storage, kept);
-}
-
-// The restore's work, as app/app_resume.cpp does it: the run rebuilt onto a
-// run of its own, recorded again and kept back. Returns whether it reached
-// the digest.
-bool restore(Storage& storage) {
-  const std::optional<UnfinishedRun> kept = loadUnfinishedRun(storage);
-  Replay replay;
-  std::string error;
-  if (!kept || !decodeReplay(kept->replay, replay, error)) return false;
-  Settings settings;
-  settings.shake = replay.start.shake;
-  settings.numbers = replay.start.numbers;
-  const RunConfig cfg = runConfigOf(replay.start, settings);
-  auto run = std::make_unique<Run>(cfg, ignoredEvents(), silentSound());
-  ReplayRecorder recorder;
-  recorder.begin(cfg, replay.start.dailyKey);
-  ReplayPlayer player(replay, *run, settings);
-  player.echoTo(recorder);
-  player.playToEnd();
-  return digest(*run) == replay.digest && keep(storage, recorder, *run);
 }
 
 // Every item of the frame stream, as the player reads it; with a recorder,
@@ -163,6 +157,47 @@ std::uint64_t readStream(const Replay& replay, ReplayRecorder* echo) {
       return frames;
     }
   }
+}
+
+// The restore's work, as app/app_resume.cpp does it when the snapshot
+// serves: the snapshot read into a run of its own, the recording copied,
+// and kept back. Returns whether it reached the digest.
+bool restoreFromSnapshot(Storage& storage) {
+  const std::optional<UnfinishedRun> kept = loadUnfinishedRun(storage);
+  Replay replay;
+  std::string error;
+  if (!kept || !decodeReplay(kept->replay, replay, error)) return false;
+  Settings settings;
+  settings.shake = replay.start.shake;
+  settings.numbers = replay.start.numbers;
+  const RunConfig cfg = runConfigOf(replay.start, settings);
+  auto run = std::make_unique<Run>(cfg, ignoredEvents(), silentSound());
+  if (!readRunSnapshot(kept->snapshot, *run, error)) return false;
+  ReplayRecorder recorder;
+  recorder.begin(cfg, replay.start.dailyKey);
+  readStream(replay, &recorder);
+  return digest(*run) == replay.digest && keep(storage, recorder, *run);
+}
+
+// The restore's work when the snapshot does not serve: the run rebuilt onto
+// a run of its own, recorded again and kept back. Returns whether it
+// reached the digest.
+bool restore(Storage& storage) {
+  const std::optional<UnfinishedRun> kept = loadUnfinishedRun(storage);
+  Replay replay;
+  std::string error;
+  if (!kept || !decodeReplay(kept->replay, replay, error)) return false;
+  Settings settings;
+  settings.shake = replay.start.shake;
+  settings.numbers = replay.start.numbers;
+  const RunConfig cfg = runConfigOf(replay.start, settings);
+  auto run = std::make_unique<Run>(cfg, ignoredEvents(), silentSound());
+  ReplayRecorder recorder;
+  recorder.begin(cfg, replay.start.dailyKey);
+  ReplayPlayer player(replay, *run, settings);
+  player.echoTo(recorder);
+  player.playToEnd();
+  return digest(*run) == replay.digest && keep(storage, recorder, *run);
 }
 
 // Plays the replay to its end without echo; fills perMinute with the
@@ -194,7 +229,22 @@ bool report(const char* path) {
     std::printf("%s: %s\n", path, error.c_str());
     return false;
   }
-  testing::MemoryStorage storage = storageWith(bytes, replay);
+  ReplayPlayer ended(replay);
+  ended.playToEnd();
+  const std::vector<std::uint8_t> snapshot = writeRunSnapshot(ended.run());
+  testing::MemoryStorage storage = storageWith(bytes, replay, snapshot);
+
+  const double snapshotColdStart = seconds();
+  const bool snapshotReached = restoreFromSnapshot(storage);
+  const double snapshotColdMs = (seconds() - snapshotColdStart) * 1e3;
+  const double snapshotWarmMs = leastMs([&] { sink = sink + (restoreFromSnapshot(storage) ? 1 : 0); });
+  const double writeSnapshotMs = leastMs([&] { sink = sink + writeRunSnapshot(ended.run()).size(); });
+  const double readSnapshotMs = leastMs([&] {
+    Settings own = settingsOf(replay.start);
+    Run into(runConfigOf(replay.start, own), ignoredEvents(), silentSound());
+    std::string e;
+    sink = sink + (readRunSnapshot(snapshot, into, e) ? 1 : 0);
+  });
 
   const double coldStart = seconds();
   const bool reached = restore(storage);
@@ -236,6 +286,13 @@ bool report(const char* path) {
   std::printf("\n%s: %.1f s of play, %llu frames, %zu bytes; %s\n", path, gameSeconds,
               static_cast<unsigned long long>(replay.frameCount), bytes.size(),
               reached ? "the digest is reached" : "THE DIGEST IS NOT REACHED");
+  std::printf("  from the snapshot (%zu bytes): %s\n", snapshot.size(),
+              snapshotReached ? "the digest is reached" : "THE DIGEST IS NOT REACHED");
+  std::printf("    the whole restore, first time        %8.1f ms\n", snapshotColdMs);
+  std::printf("    the whole restore, least of %d        %8.1f ms\n", REPEATS, snapshotWarmMs);
+  std::printf("    the snapshot read                    %8.2f ms\n", readSnapshotMs);
+  std::printf("    the snapshot written                 %8.2f ms\n", writeSnapshotMs);
+  std::printf("  rebuilt from the recording (the fallback):\n");
   std::printf("  the whole restore, first time          %8.1f ms\n", coldMs);
   std::printf("  the whole restore, least of %d          %8.1f ms\n", REPEATS, warmMs);
   std::printf("  its parts (least of %d each):\n", REPEATS);
@@ -252,12 +309,31 @@ bool report(const char* path) {
   std::printf("  the steps by minute of game time, ms:");
   for (const double ms : perMinute) std::printf(" %.0f", ms);
   std::printf("\n");
-  return reached;
+  return reached && snapshotReached;
 }
 
 }  // namespace
 
+// The run's snapshot at the end of the recording in path, written to out.
+bool writeSnapshotOf(const char* path, const char* out) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Replay replay;
+  std::string error;
+  if (!decodeReplay(bytes, replay, error)) {
+    std::fprintf(stderr, "%s: %s\n", path, error.c_str());
+    return false;
+  }
+  ReplayPlayer player(replay);
+  player.playToEnd();
+  const std::vector<std::uint8_t> snapshot = writeRunSnapshot(player.run());
+  std::ofstream file(out, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(snapshot.data()), static_cast<std::streamsize>(snapshot.size()));
+  return static_cast<bool>(file);
+}
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--write-snapshot") return writeSnapshotOf(argv[2], argv[3]) ? 0 : 1;
   if (argc < 2) {
     std::fprintf(stderr, "usage: orvalith-bench-resume-parts FILE...  (replays kept unfinished)\n");
     return 2;
