@@ -6,6 +6,7 @@
 
 #include "progress/unfinished_run.h"
 #include "sim/digest.h"
+#include "sim/run_report.h"
 
 namespace orvalith {
 
@@ -261,6 +262,7 @@ void AppController::endRun(bool win) {
   // or reset progress while this run was played.
   takeStoredSave();
   RunResults results = applyRunRewards(save_, outcome, daily_, dailyKey(*clock_));
+  results.report = reportOf(*run_);
   store();
   keepReplay(results);
   boardRunBanked(results);
