@@ -54,6 +54,7 @@ void AppController::start() {
   viewer_.emplace(screens_->overlay(), screens_->hud(), *synth_, platform_.environment, atlas_);
   screens_->setReplayActions(*this);
   screens_->setBoardActions(*this);
+  screens_->setHistoryActions(*this);
   updateReplayShelf();
   pageId_ = std::to_string(static_cast<std::uint64_t>(platform_.environment.random() * 4294967296.0)) + "-" +
             std::to_string(static_cast<std::uint64_t>(platform_.environment.random() * 4294967296.0));
@@ -110,8 +111,11 @@ void AppController::pointerPress() {
 void AppController::fullscreenChanged(bool on) { screens_->menus().fullscreen().changed(on); }
 
 void AppController::store() {
-  // The save comes before replays: when storage refuses it, the replays
-  // kept beside it give their room up and the save is written again.
+  // The save comes before the run history and the replays: when storage
+  // refuses it, they give their room up, the history first, and the save is
+  // written again after each.
+  if (keeper_.store()) return;
+  runHistory_.forget();
   if (keeper_.store()) return;
   replayStore_.forgetAll();
   updateReplayShelf();
@@ -265,6 +269,7 @@ void AppController::endRun(bool win) {
   results.report = reportOf(*run_);
   store();
   keepReplay(results);
+  keepInHistory(results);
   boardRunBanked(results);
   showResults();
 }
