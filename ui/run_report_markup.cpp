@@ -115,7 +115,7 @@ std::string runReportPart(const RunReport& r, Environment& env, const SpriteAtla
   Html h;
   h.raw("<section class=\"report\" aria-label=\"Run report\">");
   weaponTable(h, r, env, atlas);
-  h.raw("<p class=\"sub small\">Damage taken: <b>").text(env.formatCount(std::round(r.taken))).raw("</b></p>");
+  h.raw("<p class=\"sub report-taken\">Damage taken: <b>").text(env.formatCount(std::round(r.taken))).raw("</b></p>");
   h.raw("<figure class=\"report-chart\">");
   chart(h, r);
   h.raw("<figcaption><span class=\"key-kills\">Kills</span> and <span class=\"key-level\">level</span> over time");
