@@ -78,6 +78,7 @@ TEST_F(FocusTest, EveryScreenOpensOnItsFirstActionAndEscapeGoesBack) {
       {"heroes", [&] { menus.showHeroes(); }, "menu", {"menu"}, ""},
       {"shop", [&] { menus.showShop(); }, "menu", {"menu"}, ""},
       {"settings", [&] { menus.showSettings(false); }, "menu", {"menu"}, ""},
+      {"runs", [&] { menus.showRuns({{PastRun{}}, {true}}); }, "menu", {"menu"}, ""},
       {"settings in a run", [&] { menus.showSettings(true); }, "back-pause", {}, "modal"},
       {"level-up", [&] { dialogs.showLevelUp(goldAndHeal(), *test.run); }, "choose:0", {}, "modal pop"},
       {"pause", [&] { dialogs.showPause(); }, "resume", {"resume"}, "hidden"},
