@@ -31,7 +31,8 @@ std::vector<AppController::KeptReplay> AppController::keptReplays() {
   const auto note = [&](std::optional<ReplayBytes> bytes) {
     Replay replay;
     std::string error;
-    if (bytes && decodeReplay(*bytes, replay, error)) kept.push_back({runFingerprint(replay.digest), std::move(*bytes)});
+    if (bytes && decodeReplay(*bytes, replay, error))
+      kept.push_back({runFingerprint(replay.digest), std::move(*bytes)});
   };
   note(lastReplay_.empty() ? replayStore_.last() : std::optional<ReplayBytes>(lastReplay_));
   for (const std::string& day : replayStore_.dailyDays()) note(replayStore_.daily(day));
@@ -43,8 +44,8 @@ void AppController::openRuns() {
   view.runs = runHistory_.runs();
   const std::vector<KeptReplay> kept = keptReplays();
   for (const PastRun& r : view.runs) {
-    view.watchable.push_back(std::any_of(kept.begin(), kept.end(),
-                                         [&](const KeptReplay& k) { return k.fingerprint == r.fingerprint; }));
+    view.watchable.push_back(
+        std::any_of(kept.begin(), kept.end(), [&](const KeptReplay& k) { return k.fingerprint == r.fingerprint; }));
   }
   screens_->menus().showRuns(std::move(view));
 }

@@ -28,9 +28,9 @@ std::string heroName(std::string_view id) {
 
 // Bars of time survived, oldest on the left; victories in gold.
 void chart(Html& h, const std::vector<PastRun>& runs) {
-  const double most = std::max(60.0, survived(*std::max_element(runs.begin(), runs.end(), [](const PastRun& a, const PastRun& b) {
-    return survived(a) < survived(b);
-  })));
+  const double most = std::max(
+      60.0, survived(*std::max_element(runs.begin(), runs.end(),
+                                       [](const PastRun& a, const PastRun& b) { return survived(a) < survived(b); })));
   const double slot = (PLOT_RIGHT - PLOT_LEFT) / static_cast<double>(runs.size());
   const double gap = std::min(2.0, slot * 0.2);
   openChart(h, "Time survived over the last runs, oldest first");

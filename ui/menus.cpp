@@ -306,7 +306,8 @@ void Menus::showRuns(RunsView view) {
 
 void Menus::showRunsAgain() {
   Html h;
-  h.raw("<div class=\"screen panel-screen runs-screen\">").raw(topbar()).raw(runsScreenBody(runs_, env_, atlas_)).raw("</div>");
+  h.raw("<div class=\"screen panel-screen runs-screen\">").raw(topbar()).raw(runsScreenBody(runs_, env_, atlas_));
+  h.raw("</div>");
   set(&Menus::showRunsAgain, h.str());
 }
 

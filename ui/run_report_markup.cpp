@@ -12,8 +12,9 @@ namespace orvalith {
 namespace {
 
 void weaponTable(Html& h, const RunReport& r, Environment& env, const SpriteAtlas& atlas) {
-  h.raw("<table class=\"report-weapons\"><thead><tr><th scope=\"col\">Weapon</th><th scope=\"col\">Damage</th>"
-        "<th scope=\"col\">Kills</th></tr></thead><tbody>");
+  h.raw(
+      "<table class=\"report-weapons\"><thead><tr><th scope=\"col\">Weapon</th><th scope=\"col\">Damage</th>"
+      "<th scope=\"col\">Kills</th></tr></thead><tbody>");
   for (const WeaponLine& line : r) {
     const WeaponRow& row = weaponRow(line.id);
     const double percent = std::round(line.share * 100);
@@ -26,8 +27,9 @@ void weaponTable(Html& h, const RunReport& r, Environment& env, const SpriteAtla
         .text(env.formatCount(std::round(line.damage)))
         .raw(" <small>")
         .num(percent)
-        .raw("%</small><svg class=\"share\" viewBox=\"0 0 100 4\" aria-hidden=\"true\"><rect width=\"100\" "
-             "height=\"4\"/><rect class=\"on\" width=\"");
+        .raw(
+            "%</small><svg class=\"share\" viewBox=\"0 0 100 4\" aria-hidden=\"true\"><rect width=\"100\" "
+            "height=\"4\"/><rect class=\"on\" width=\"");
     coord(h, line.share * 100).raw("\" height=\"4\"/></svg></td><td>").text(env.formatCount(line.kills));
     h.raw("</td></tr>");
   }
@@ -93,8 +95,9 @@ void chart(Html& h, const RunReport& r) {
 // The chart's figures as a table: each whole minute, and the end.
 void chartFigures(Html& h, const RunReport& r, Environment& env) {
   const TimelinePoint& last = r.timeline[static_cast<std::size_t>(r.points - 1)];
-  h.raw("<table class=\"sr-only\"><caption>Kills and level by minute</caption><thead><tr><th scope=\"col\">Time"
-        "</th><th scope=\"col\">Kills</th><th scope=\"col\">Level</th></tr></thead><tbody>");
+  h.raw(
+      "<table class=\"sr-only\"><caption>Kills and level by minute</caption><thead><tr><th scope=\"col\">Time"
+      "</th><th scope=\"col\">Kills</th><th scope=\"col\">Level</th></tr></thead><tbody>");
   const auto row = [&](double t, const TimelinePoint& p) {
     h.raw("<tr><td>")
         .raw(formatTime(t))

@@ -1,11 +1,12 @@
 // The history of finished runs in the game: kept as runs are banked, listed
 // on the Runs screen with a run's replay one press away while it is kept,
 // moved with the progress file, and given up first when storage is full.
+#include "progress/run_history.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "progress/run_history.h"
 #include "progress/save_keeper.h"
 #include "tests/app/app_fixture.h"
 #include "tests/ui/markup_tree.h"

@@ -1,6 +1,7 @@
 // The run report of a run played in the game is the one its replay gives:
 // in the simulator's summary and at the end of the replay viewer.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <unistd.h>
 
 #include "tests/app/app_fixture.h"
 #include "tests/ui/markup_tree.h"
@@ -27,8 +27,8 @@ nlohmann::json simulatorSummary(std::span<const std::uint8_t> bytes) {
   const int fd = mkstemp(path.data());
   EXPECT_GE(fd, 0);
   close(fd);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   std::string out;
   if (FILE* pipe = popen((std::string(ORVALITH_SIM_BINARY) + " --replay " + path).c_str(), "r")) {
     char buf[4096];
@@ -78,7 +78,8 @@ TEST(RunReportInTheGame, TheResultsShowWhatTheReplayGivesInTheSimulatorAndTheVie
     const nlohmann::json& w = weapons[i];
     const Node& row = *rows[i];
     SCOPED_TRACE(w.dump());
-    const auto named = std::find_if(WEAPONS.begin(), WEAPONS.end(), [&](const WeaponRow& r) { return r.id == w["weapon"]; });
+    const auto named =
+        std::find_if(WEAPONS.begin(), WEAPONS.end(), [&](const WeaponRow& r) { return r.id == w["weapon"]; });
     ASSERT_NE(named, WEAPONS.end());
     EXPECT_NE(row.one("th").textContent().find(named->name), std::string::npos);
     EXPECT_NE(row.one("th").textContent().find("Lv " + std::to_string(w["level"].get<int>())), std::string::npos);
@@ -89,8 +90,9 @@ TEST(RunReportInTheGame, TheResultsShowWhatTheReplayGivesInTheSimulatorAndTheVie
     EXPECT_EQ(cells[1]->textContent(), a.env.formatCount(w["kills"].get<int>()));
   }
   EXPECT_GT(weapons[0]["damage"].get<double>(), weapons[1]["damage"].get<double>());
-  EXPECT_NE(results.one("p").textContent().find(a.env.formatCount(std::round(summary["report"]["taken"].get<double>()))),
-            std::string::npos);
+  EXPECT_NE(
+      results.one("p").textContent().find(a.env.formatCount(std::round(summary["report"]["taken"].get<double>()))),
+      std::string::npos);
 
   a.click("watch", "last");
   a.click("replay-speed", "4");

@@ -1,10 +1,11 @@
+#include "progress/run_history.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/test/memory_storage.h"
 #include "progress/progress_file.h"
-#include "progress/run_history.h"
 
 namespace orvalith {
 namespace {
@@ -50,9 +51,18 @@ TEST(RunHistory, TravelsInTheProgressFileAndOnlyWhatReadsIsTaken) {
   const std::string good = runsToJson({pastRun(1)});
   const std::string body = good.substr(1, good.size() - 2);
   for (const std::string& bad : {std::string(R"("run")"), std::string(R"({"hero":"kael"})"),
-                                 [&] { std::string s = body; return s.replace(s.find("\"won\":false"), 11, "\"won\":0"); }(),
-                                 [&] { std::string s = body; return s.replace(s.find("\"kills\":10"), 10, "\"kills\":-1"); }(),
-                                 [&] { std::string s = body; return s.replace(s.find("\"time\":31.5"), 11, "\"time\":1e999"); }()}) {
+                                 [&] {
+                                   std::string s = body;
+                                   return s.replace(s.find("\"won\":false"), 11, "\"won\":0");
+                                 }(),
+                                 [&] {
+                                   std::string s = body;
+                                   return s.replace(s.find("\"kills\":10"), 10, "\"kills\":-1");
+                                 }(),
+                                 [&] {
+                                   std::string s = body;
+                                   return s.replace(s.find("\"time\":31.5"), 11, "\"time\":1e999");
+                                 }()}) {
     SCOPED_TRACE(bad);
     const std::optional<std::vector<PastRun>> read = runsFromJson("[" + bad + "," + body + "]");
     ASSERT_TRUE(read);

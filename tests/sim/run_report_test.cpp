@@ -1,10 +1,11 @@
+#include "sim/run_report.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "run_fixture.h"
 #include "sim/digest.h"
-#include "sim/run_report.h"
 
 namespace orvalith {
 namespace {
@@ -49,7 +50,7 @@ TEST(RunReport, EveryWeaponCarriedIsListedByDamageWithItsShare) {
   };
   set(WeaponId::Blades, 100, 4);
   set(WeaponId::Storm, 300, 9);
-  set(WeaponId::Halo, 100, 2);  // ties with the blades, taken later
+  set(WeaponId::Halo, 100, 2);   // ties with the blades, taken later
   set(WeaponId::Knives, 50, 1);  // not carried: no line
   const RunReport r = reportOf(run);
   ASSERT_EQ(r.weaponCount, 4);

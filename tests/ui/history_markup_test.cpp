@@ -1,7 +1,8 @@
+#include "ui/history_markup.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/ui/ui_fixture.h"
-#include "ui/history_markup.h"
 
 namespace orvalith::testing {
 namespace {

@@ -1,8 +1,9 @@
+#include "ui/run_report_markup.h"
+
 #include <gtest/gtest.h>
 
 #include "sim/run_report.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/run_report_markup.h"
 
 namespace orvalith::testing {
 namespace {
@@ -34,8 +35,7 @@ TEST(RunReportMarkup, WeaponsByDamageWithShareAndTheChartsFiguresInText) {
                    row->all("td")[1]->textContent());
   }
   EXPECT_EQ(rows, (Strings{"icon:storm|Storm Rune Lv 5|123,457 75%|75|900",
-                           "icon:blade|Forged Blades Lv 2|41,152 25%|25|300",
-                           "icon:axe|Boomerang Axe Lv 1|0 0%|0|0"}));
+                           "icon:blade|Forged Blades Lv 2|41,152 25%|25|300", "icon:axe|Boomerang Axe Lv 1|0 0%|0|0"}));
   EXPECT_EQ(tree.one(".report > p").textContent(), "Damage taken: 213");
 
   const Node& svg = tree.one("figure svg");
@@ -54,9 +54,9 @@ TEST(RunReportMarkup, TheBossesArrivalsAreMarkedWhereTheyCame) {
     Strings names;
     const char* caption;
   };
-  for (const Case& c : {Case{320, 300, -1, {"King Slime"}, "; the King Slime came at 5:00"},
-                        Case{640, 300.01, 600.02, {"King Slime", "Warlord"},
-                             "; the King Slime came at 5:00, the Warlord at 10:00"}}) {
+  for (const Case& c :
+       {Case{320, 300, -1, {"King Slime"}, "; the King Slime came at 5:00"},
+        Case{640, 300.01, 600.02, {"King Slime", "Warlord"}, "; the King Slime came at 5:00, the Warlord at 10:00"}}) {
     EnglishEnvironment env;
     const SpriteAtlas atlas = textAtlas();
     const Node tree = parseMarkup(runReportPart(report(c.end, c.kingAt, c.warlordAt), env, atlas));
