@@ -31,7 +31,8 @@ void chart(Html& h, const std::vector<PastRun>& runs) {
   const double most = std::max(
       60.0, survived(*std::max_element(runs.begin(), runs.end(),
                                        [](const PastRun& a, const PastRun& b) { return survived(a) < survived(b); })));
-  const double slot = (PLOT_RIGHT - PLOT_LEFT) / static_cast<double>(runs.size());
+  // A few runs keep bars of a bar's width rather than filling the plot.
+  const double slot = std::min(24.0, (PLOT_RIGHT - PLOT_LEFT) / static_cast<double>(runs.size()));
   const double gap = std::min(2.0, slot * 0.2);
   openChart(h, "Time survived over the last runs, oldest first");
   chartAxes(h);
@@ -101,9 +102,11 @@ std::string runsScreenBody(const RunsView& view, Environment& env, const SpriteA
         .raw(" are kept.</p><button class=\"btn big primary\" data-act=\"play\">Play</button>");
     return h.take();
   }
-  h.raw("<p class=\"sub\">Your last ")
-      .num(static_cast<double>(view.runs.size()))
-      .raw(view.runs.size() == 1 ? " finished run, newest first.</p>" : " finished runs, newest first.</p>");
+  if (view.runs.size() == 1) {
+    h.raw("<p class=\"sub\">Your last finished run.</p>");
+  } else {
+    h.raw("<p class=\"sub\">Your last ").num(static_cast<double>(view.runs.size())).raw(" finished runs, newest first.</p>");
+  }
   h.raw("<figure class=\"runs-chart\">");
   chart(h, view.runs);
   h.raw("<figcaption>Time survived, oldest to newest; victories in gold</figcaption></figure>");
