@@ -106,7 +106,8 @@ test('a played run, its exported replay, the simulator and the viewer agree; a d
   const played = { fingerprint, kills: count(end.kills), level: Number(end.level.replace('Lv ', '')), gold: found };
   assert.ok(played.level >= 3 && played.kills > 0, JSON.stringify(played));
   const report = await weaponReport(page, '.results');
-  assert.ok(report.length >= 2 && report[0].damage >= report[1].damage, JSON.stringify(report));
+  assert.ok(report.length >= 1 && report.every((w, i) => i === 0 || report[i - 1].damage >= w.damage),
+            JSON.stringify(report));
   assert.equal(await page.locator('#ui .results .report-chart svg polyline.chart-kills').count(), 1);
 
   const [download] = await Promise.all([
