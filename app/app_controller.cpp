@@ -6,6 +6,7 @@
 
 #include "progress/unfinished_run.h"
 #include "sim/digest.h"
+#include "sim/run_report.h"
 
 namespace orvalith {
 
@@ -51,6 +52,7 @@ void AppController::start() {
   viewer_.emplace(screens_->overlay(), screens_->hud(), *synth_, platform_.environment, atlas_);
   screens_->setReplayActions(*this);
   screens_->setBoardActions(*this);
+  screens_->setHistoryActions(*this);
   updateReplayShelf();
   pageId_ = std::to_string(static_cast<std::uint64_t>(platform_.environment.random() * 4294967296.0)) + "-" +
             std::to_string(static_cast<std::uint64_t>(platform_.environment.random() * 4294967296.0));
@@ -107,8 +109,11 @@ void AppController::pointerPress() {
 void AppController::fullscreenChanged(bool on) { screens_->menus().fullscreen().changed(on); }
 
 void AppController::store() {
-  // The save comes before replays: when storage refuses it, the replays
-  // kept beside it give their room up and the save is written again.
+  // The save comes before the run history and the replays: when storage
+  // refuses it, they give their room up, the history first, and the save is
+  // written again after each.
+  if (keeper_.store()) return;
+  runHistory_.forget();
   if (keeper_.store()) return;
   replayStore_.forgetAll();
   updateReplayShelf();
@@ -266,8 +271,10 @@ void AppController::endRun(bool win) {
   // or reset progress while this run was played.
   takeStoredSave();
   RunResults results = applyRunRewards(save_, outcome, daily_, dailyKey(*clock_));
+  results.report = reportOf(*run_);
   store();
   keepReplay(results);
+  keepInHistory(results);
   boardRunBanked(results);
   showResults();
 }

@@ -24,6 +24,7 @@
 #include "platform/front_end.h"
 #include "progress/board_standing.h"
 #include "progress/replay_store.h"
+#include "progress/run_history.h"
 #include "progress/run_rewards.h"
 #include "progress/save_keeper.h"
 #include "progress/save_record.h"
@@ -36,6 +37,7 @@
 #include "sim/run.h"
 #include "ui/board_actions.h"
 #include "ui/controls.h"
+#include "ui/history_actions.h"
 #include "ui/pad_input.h"
 #include "ui/replay_actions.h"
 #include "ui/replay_viewer.h"
@@ -48,7 +50,8 @@ class AppController final : public FrontEnd,
                             public ScreenActions,
                             public FrameClient,
                             public ReplayActions,
-                            public BoardActions {
+                            public BoardActions,
+                            public HistoryActions {
  public:
   // platform must outlive the controller; the controller owns the sound and
   // the clock (the real ones, or test doubles).
@@ -119,6 +122,10 @@ class AppController final : public FrontEnd,
   void renamePlayer() override;
   void nameEntered() override;
   void nameCancelled() override;
+
+  // HistoryActions: the Runs screen (app/app_history.cpp).
+  void openRuns() override;
+  void watchPastRun(std::string_view fingerprint) override;
 
   void startRun(bool daily);
   // Called by the end-of-run timer; works on whatever run is current then.
@@ -350,6 +357,25 @@ class AppController final : public FrontEnd,
   // Today's board is where the player is (or a run watched from it): the
   // viewer goes back there.
   bool boardOpen_ = false;
+
+  // The last finished runs (app/app_history.cpp), kept beside the save and
+  // the first thing a full storage gives up.
+  RunHistory runHistory_{platform_.storage};
+  // Adds the run just banked, with its results, to the history.
+  void keepInHistory(const RunResults& results);
+  // The replays kept (the last run's, a week of daily bests), each with the
+  // fingerprint its file ends with.
+  struct KeptReplay {
+    std::string fingerprint;
+    ReplayBytes bytes;
+  };
+  std::vector<KeptReplay> keptReplays();
+  // The replay on show was opened from the Runs screen: leaving it goes back
+  // there.
+  bool watchingFromRuns_ = false;
+  // The runs of a progress file awaiting the player's confirmation (none:
+  // the file holds none, and the history stays as it is).
+  std::optional<std::vector<PastRun>> pendingRuns_;
   // Counts reads of the board and downloads of its runs: only the answer
   // to the latest is shown.
   unsigned boardReads_ = 0;

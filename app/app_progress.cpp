@@ -36,7 +36,7 @@ bool AppController::isProgressFile(std::span<const std::uint8_t> bytes) const {
 void AppController::exportProgress() {
   takeStoredSave();
   const std::string today = dailyKey(*clock_);
-  const std::string text = progressFileText(save_, keeper_.unreadable(), today);
+  const std::string text = progressFileText(save_, keeper_.unreadable(), today, runHistory_.runs());
   platform_.files.offerDownload(progressFileName(today),
                                 {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
@@ -54,6 +54,7 @@ void AppController::progressFileOpened(std::span<const std::uint8_t> bytes) {
   }
   std::string refusal;
   pendingImport_ = readProgressFile(bytes, refusal);
+  pendingRuns_ = readProgressFileRuns(bytes);
   if (!pendingImport_) {
     screens_->menus().showImportRefusal(refusal);
     return;
@@ -68,6 +69,10 @@ void AppController::confirmImport() {
   keeper_.replace(*pendingImport_);
   pendingImport_.reset();
   persist();
+  // The runs travel with the progress they were played for; a file from
+  // before runs were kept leaves this device's as they are.
+  if (pendingRuns_) runHistory_.replace(std::move(*pendingRuns_));
+  pendingRuns_.reset();
   screens_->menus().showSettings(false);
   screens_->hud().toast("Progress imported.");
 }

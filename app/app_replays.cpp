@@ -70,9 +70,12 @@ void AppController::refuse(std::string_view refusal) {
 void AppController::leaveReplay() {
   viewer_->stop();
   updateUnfinishedShelf();
-  // Back where the viewer (or the refusal) was opened: today's board, the
-  // results of the run just banked, or the main menu.
-  if (boardOpen_) {
+  // Back where the viewer (or the refusal) was opened: the Runs screen,
+  // today's board, the results of the run just banked, or the main menu.
+  if (watchingFromRuns_) {
+    watchingFromRuns_ = false;
+    openRuns();
+  } else if (boardOpen_) {
     screens_->menus().showBoard(screens_->menus().boardView());
   } else if (results_) {
     showResults();

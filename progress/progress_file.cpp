@@ -25,7 +25,7 @@ std::string progressFileName(std::string_view day) {
 }
 
 std::string progressFileText(const SaveRecord& record, const std::optional<std::string>& unreadable,
-                             std::string_view day) {
+                             std::string_view day, const std::vector<PastRun>& runs) {
   std::string text = "{\"kind\":";
   text += jsonText(KIND);
   text += ",\"version\":";
@@ -38,6 +38,8 @@ std::string progressFileText(const SaveRecord& record, const std::optional<std::
     text += ",\"unreadable\":";
     text += jsonText(*unreadable);
   }
+  text += ",\"runs\":";
+  text += runsToJson(runs);
   text += "}\n";
   return text;
 }
@@ -68,6 +70,15 @@ std::optional<SaveRecord> readProgressFile(std::span<const std::uint8_t> bytes, 
     return std::nullopt;
   }
   return saveFromParsed(*save);
+}
+
+std::optional<std::vector<PastRun>> readProgressFileRuns(std::span<const std::uint8_t> bytes) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const std::optional<SaveJson> file = parseSaveJson(text);
+  if (!file || !file->is_object()) return std::nullopt;
+  const auto runs = file->find("runs");
+  if (runs == file->end() || !runs->is_array()) return std::nullopt;
+  return runsFromJson(runs->dump(-1, ' ', false, SaveJson::error_handler_t::replace));
 }
 
 }  // namespace orvalith

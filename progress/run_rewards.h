@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "progress/save_record.h"
+#include "sim/run_report.h"
 
 namespace orvalith {
 
@@ -34,6 +35,7 @@ struct RunResults {
   std::string fingerprint;  // the run's fingerprint at banking, "" when unknown
   bool replayKept = false;  // the run's replay is kept to be watched again
   bool dailyReplayKept = false;  // and kept as the day's best daily run
+  RunReport report;  // the run's weapons, damage taken and timeline at its end
 };
 
 // floor(kills / 20) + 250 for a win + 10 per full minute survived.

@@ -5,6 +5,7 @@
 #include "base/number_text.h"
 #include "sim/effects.h"
 #include "sim/pickups.h"
+#include "sim/run_report.h"
 #include "sim/sim_math.h"
 
 namespace orvalith {
@@ -27,12 +28,14 @@ const char* deathColor(const Enemy& e) {
 
 }  // namespace
 
-void damage(Run& run, int index, double amount, double kx, double ky, const char* color) {
+void damage(Run& run, int index, double amount, double kx, double ky, const char* color,
+            std::optional<WeaponId> striker) {
   Enemy& e = run.enemies[index];
   if (!e.alive) return;
   const bool crit = run.fx.next() < 0.08;
   const double dealt = amount * run.stats.dmg * (crit ? 2 : 1);
   e.hp -= dealt;
+  if (striker) tallyHit(run, *striker, dealt);
   e.flash = 0.1;
   e.kx += kx / e.mass;
   e.ky += ky / e.mass;
@@ -47,13 +50,14 @@ void damage(Run& run, int index, double amount, double kx, double ky, const char
          crit ? 19 : 14, crit || e.boss || e.elite);
   }
   run.sound.play(Sfx::Hit, 0);
-  if (e.hp <= 0) kill(run, index);
+  if (e.hp <= 0) kill(run, index, striker);
 }
 
-void kill(Run& run, int index) {
+void kill(Run& run, int index, std::optional<WeaponId> striker) {
   Enemy& e = run.enemies[index];
   e.alive = false;
   ++run.kills;
+  if (striker) tallyKill(run, *striker);
   run.sound.play(Sfx::Kill, 0);
   const double by = e.y - 0.6 * e.r;
   if (e.boss) {

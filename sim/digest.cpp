@@ -92,9 +92,11 @@ static_assert(fieldCount<RunConfig>() == 5 && fieldCount<Settings>() == 4, "upda
 // maps it holds count too). Sizes differ between standard libraries and word
 // sizes; this holds where the native tests build. The last offers raised are
 // left out: they are drawn from rng, which is in, and only a choice reads
-// them, which the state after the choice shows.
+// them, which the state after the choice shows. The report's tally is left
+// out too: it only counts, so adding it to the digest would change every
+// recorded fingerprint without telling a replay anything more.
 #if defined(__GLIBCXX__) && defined(__x86_64__)
-static_assert(sizeof(Run) - sizeof(OfferList) == 1328, "update digest() for the run's changed fields");
+static_assert(sizeof(Run) - sizeof(OfferList) - sizeof(RunTally) == 1328, "update digest() for the run's changed fields");
 #endif
 
 template <class T, class Fn>

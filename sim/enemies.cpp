@@ -9,6 +9,7 @@
 #include "sim/damage.h"
 #include "sim/director.h"
 #include "sim/effects.h"
+#include "sim/run_report.h"
 #include "sim/sim_math.h"
 
 namespace orvalith {
@@ -119,6 +120,7 @@ void updateEnemies(Run& run, double dt) {
 void hurt(Run& run, double dmg) {
   const double taken = std::max(1.0, roundHalfUp(dmg - run.stats.armor));
   run.hp -= taken;
+  tallyHurt(run, taken);
   run.iframe = 0.12;
   run.hurtFlash = 0.25;
   char buf[DecimalText::CAPACITY + 1] = "-";

@@ -7,6 +7,7 @@
 #include "sim/effects.h"
 #include "sim/enemies.h"
 #include "sim/pickups.h"
+#include "sim/run_report.h"
 #include "sim/sim_math.h"
 #include "sim/weapons.h"
 
@@ -126,6 +127,7 @@ void Run::update(double dt, double mx, double my) {
   updateWeapons(*this, dt);
   updatePickups(*this, dt);
   updateFx(*this, dt);
+  tallyStep(*this);
   sound.setIntensity(clamp(t / 600, 0, 1));
 }
 

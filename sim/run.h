@@ -13,6 +13,7 @@
 #include "sim/enemy_grid.h"
 #include "sim/records.h"
 #include "sim/run_events.h"
+#include "sim/run_tally.h"
 #include "sim/seeded_random.h"
 #include "sim/settings.h"
 #include "sim/small_map.h"
@@ -138,6 +139,8 @@ class Run {
   // The visible world area; the renderer refreshes it every drawn frame.
   double viewR = 520, viewW = 800, viewH = 600;
   int gemCount = 0;
+  // Counted for the run's report (sim/run_report.h); not part of the digest.
+  RunTally tally;
 
   // Scratch of the storm's target choice, kept only to reuse its memory;
   // nothing in it outlives one volley.

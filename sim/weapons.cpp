@@ -30,7 +30,7 @@ void updateBlades(Run& run, WeaponState& w, double dt) {
       Enemy& en = run.enemies[e];
       if (en.orbitCd > run.t) return;
       en.orbitCd = run.t + 0.32;
-      damage(run, e, L.dmg, kx, ky, "#bdefff");
+      damage(run, e, L.dmg, kx, ky, "#bdefff", WeaponId::Blades);
     });
   }
 }
@@ -89,7 +89,7 @@ void moveKnives(Run& run, double dt) {
         if (std::find(k.hit.begin(), k.hit.begin() + k.hitCount, e) != k.hit.begin() + k.hitCount) return;
         if (k.hitCount < static_cast<int>(k.hit.size())) k.hit[k.hitCount++] = e;
         --k.pierce;
-        damage(run, e, k.dmg, 0.3 * k.vx, 0.3 * k.vy, "#ffffff");
+        damage(run, e, k.dmg, 0.3 * k.vx, 0.3 * k.vy, "#ffffff", WeaponId::Knives);
       });
     }
     if (k.life <= 0 || k.pierce <= 0) run.knives.erase(run.knives.begin() + static_cast<std::ptrdiff_t>(n));
@@ -110,7 +110,7 @@ void fireWhirl(Run& run, int lvl) {
     if (len == 0) len = 1;
     dx /= len;
     dy /= len;
-    damage(run, e, L.dmg, 520 * dx, 520 * dy, "#7ef0ff");
+    damage(run, e, L.dmg, 520 * dx, 520 * dy, "#7ef0ff", WeaponId::Whirl);
   });
   run.sound.play(Sfx::Whirl, 0);
 }
@@ -133,7 +133,7 @@ void fireStorm(Run& run, int lvl) {
     const double y = e.y;
     const double top = y - 0.5 * e.r;
     bolt(run, x, y - 400, x, top);
-    damage(run, struck, L.dmg, 0, 0, "#ffe14d");
+    damage(run, struck, L.dmg, 0, 0, "#ffe14d", WeaponId::Storm);
     burst(run, x, y, "#ffe14d", 6, 200, 3);
     if (!L.chain) continue;
     int chained = 0;
@@ -142,7 +142,7 @@ void fireStorm(Run& run, int lvl) {
       ++chained;
       const Enemy& other = run.enemies[o];
       bolt(run, x, top, other.x, other.y - 0.5 * other.r);
-      damage(run, o, 0.5 * L.dmg, 0, 0, "#ffe14d");
+      damage(run, o, 0.5 * L.dmg, 0, 0, "#ffe14d", WeaponId::Storm);
     });
   }
   run.sound.play(Sfx::Zap, 0);
@@ -155,7 +155,7 @@ void updateHalo(Run& run, WeaponState& w) {
     Enemy& en = run.enemies[e];
     if (en.haloCd > run.t) return;
     en.haloCd = run.t + L.interval * run.stats.cd;
-    damage(run, e, L.dmg, 0, 0, "#ffb36b");
+    damage(run, e, L.dmg, 0, 0, "#ffb36b", WeaponId::Halo);
   });
 }
 
@@ -209,7 +209,7 @@ void moveAxes(Run& run, double dt) {
       Enemy& en = run.enemies[e];
       if (en.axeCd > run.t) return;
       en.axeCd = run.t + 0.3;
-      damage(run, e, a.dmg, 0.4 * a.vx, 0.4 * a.vy, "#ffd29a");
+      damage(run, e, a.dmg, 0.4 * a.vx, 0.4 * a.vy, "#ffd29a", WeaponId::Axe);
     });
     if (a.t > 2.2 * a.dur) run.axes.erase(run.axes.begin() + static_cast<std::ptrdiff_t>(n));
   }

@@ -11,6 +11,7 @@
 #include "ui/overlay.h"
 #include "ui/replay_markup.h"
 #include "ui/run_figures.h"
+#include "ui/run_report_markup.h"
 #include "ui/screen_actions.h"
 
 namespace orvalith {
@@ -111,7 +112,8 @@ void Dialogs::showResults(const RunResults& r, const BoardSend& board) {
       .raw("Forge</button><button class=\"btn\" data-act=\"menu\">Menu</button></div>");
   // After the way on, so "Play again" keeps the focus a new screen gives
   // its first action.
-  h.raw(resultsReplayButtons(r)).raw(resultsBoardPart(board, env_)).raw("</div>");
+  h.raw(resultsReplayButtons(r)).raw(resultsBoardPart(board, env_));
+  h.raw(runReportPart(r.report, env_, atlas_)).raw("</div>");
   overlay_.set(h.str(), "modal");
 }
 

@@ -96,6 +96,7 @@ void Menus::showMenu() {
   h.raw("<button class=\"btn\" data-act=\"how\">").raw(iconImg(atlas_, "haste")).raw("How to play</button>");
   h.raw("</div>");
   h.raw("<div class=\"menu-foot\">").raw(replayMenuButtons(replayShelf_));
+  h.raw("<button class=\"btn ghost small\" data-act=\"runs\">Runs</button>");
   h.raw("<button class=\"btn ghost small\" data-act=\"settings\">Settings</button></div>");
   h.raw("<p class=\"stats\">Best: ")
       .raw(formatTime(save_.best.time))
@@ -297,6 +298,18 @@ void Menus::showBoardAgain() {
   Html h;
   h.raw("<div class=\"screen panel-screen board-screen\">").raw(topbar()).raw(boardScreenBody(board_, env_)).raw("</div>");
   set(&Menus::showBoardAgain, h.str());
+}
+
+void Menus::showRuns(RunsView view) {
+  runs_ = std::move(view);
+  showRunsAgain();
+}
+
+void Menus::showRunsAgain() {
+  Html h;
+  h.raw("<div class=\"screen panel-screen runs-screen\">").raw(topbar()).raw(runsScreenBody(runs_, env_, atlas_));
+  h.raw("</div>");
+  set(&Menus::showRunsAgain, h.str());
 }
 
 void Menus::showNameDialog(std::string_view name, NameFault fault) {

@@ -15,6 +15,7 @@
 #include "ui/board_markup.h"
 #include "ui/progress_markup.h"
 #include "ui/fullscreen_setting.h"
+#include "ui/history_markup.h"
 #include "ui/replay_markup.h"
 
 namespace orvalith {
@@ -94,6 +95,9 @@ class Menus {
   void updateBoard(BoardView view);
   bool boardShown() const;
   const BoardView& boardView() const { return board_; }
+  // The Runs screen (ui/history_markup.h): the kept history, with the rows
+  // whose replay is kept.
+  void showRuns(RunsView view);
   // Over the menus: the name asked for before a run is sent to the board.
   void showNameDialog(std::string_view name, NameFault fault);
 
@@ -105,6 +109,7 @@ class Menus {
   void set(void (Menus::*screen)(), std::string_view markup, std::string_view overlayClass = "");
   void showSettingsAgain() { showSettings(inRun_); }
   void showBoardAgain();
+  void showRunsAgain();
 
   SaveRecord& save_;
   ScreenActions& act_;
@@ -124,6 +129,7 @@ class Menus {
   ReplayShelf replayShelf_;
   std::optional<UnfinishedRunShown> unfinished_;
   BoardView board_;
+  RunsView runs_;
 };
 
 }  // namespace orvalith

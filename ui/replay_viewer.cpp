@@ -5,10 +5,12 @@
 #include "audio/synth.h"
 #include "platform/environment.h"
 #include "sim/digest.h"
+#include "sim/run_report.h"
 #include "ui/hud.h"
 #include "ui/markup.h"
 #include "ui/replay_markup.h"
 #include "ui/run_figures.h"
+#include "ui/run_report_markup.h"
 
 namespace orvalith {
 
@@ -160,7 +162,8 @@ void ReplayViewer::showEnd() {
   }
   h.raw("<button class=\"btn big primary\" data-act=\"replay-again\">Watch again</button>"
         "<div class=\"row\"><button class=\"btn\" data-act=\"export-replay\">Export replay</button>"
-        "<button class=\"btn\" data-act=\"replay-leave\">Back</button></div></div>");
+        "<button class=\"btn\" data-act=\"replay-leave\">Back</button></div>");
+  h.raw(runReportPart(reportOf(run), env_, atlas_)).raw("</div>");
   overlay_.set(h.str(), "modal");
 }
 

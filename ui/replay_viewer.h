@@ -7,8 +7,9 @@
 // pile up into noise); the music plays throughout.
 //
 // When the last recorded frame is played the viewer shows the end of the
-// replay: the run's level, kills and gold, and whether its fingerprint
-// matches the one recorded when the run was banked.
+// replay: the run's level, kills and gold, whether its fingerprint matches
+// the one recorded when the run was banked, and the run's report as the
+// results showed it.
 //
 // Who calls: the app controller, which owns the one viewer: watch() and
 // stop() on the player's actions, the controls' actions and keys, and

@@ -2,6 +2,7 @@
 
 #include "audio/synth.h"
 #include "ui/board_actions.h"
+#include "ui/history_actions.h"
 #include "ui/replay_actions.h"
 #include "ui/screen_actions.h"
 
@@ -91,8 +92,8 @@ bool Screens::navigate(Nav nav) {
 
 void Screens::handle(std::string_view action, std::string_view argument) {
   synth_.play(Sfx::Ui, 0);
-  // Every action of the interface and who performs it. Replay and board
-  // actions do nothing until their handlers are set.
+  // Every action of the interface and who performs it. Replay, board and
+  // history actions do nothing until their handlers are set.
   using Perform = void (*)(Screens&, std::string_view arg);
   struct Route {
     std::string_view action;
@@ -150,6 +151,9 @@ void Screens::handle(std::string_view action, std::string_view argument) {
       {"board-name-cancel",
        [](Screens& s, std::string_view) { if (s.board_) s.board_->nameCancelled(); }},
       {"board-rename", [](Screens& s, std::string_view) { if (s.board_) s.board_->renamePlayer(); }},
+      {"runs", [](Screens& s, std::string_view) { if (s.history_) s.history_->openRuns(); }},
+      {"run-watch",
+       [](Screens& s, std::string_view arg) { if (s.history_) s.history_->watchPastRun(arg); }},
       {"watch",
        [](Screens& s, std::string_view arg) { if (s.replay_) s.replay_->watchReplay(arg); }},
       {"export-replay", [](Screens& s, std::string_view) { if (s.replay_) s.replay_->exportReplay(); }},

@@ -26,6 +26,7 @@ namespace orvalith {
 
 class BoardActions;
 class Document;
+class HistoryActions;
 class Environment;
 class ReplayActions;
 class Run;
@@ -106,6 +107,9 @@ class Screens {
   // Where the daily board's actions go (board_actions.h); until set they do
   // nothing. board must outlive the controller.
   void setBoardActions(BoardActions& board) { board_ = &board; }
+  // Where the Runs screen's actions go (history_actions.h); until set they
+  // do nothing. history must outlive the controller.
+  void setHistoryActions(HistoryActions& history) { history_ = &history; }
 
   // --- Changes that span the parts ----------------------------------------
 
@@ -139,6 +143,7 @@ class Screens {
   ScreenActions& act_;
   ReplayActions* replay_ = nullptr;
   BoardActions* board_ = nullptr;
+  HistoryActions* history_ = nullptr;
   Synth& synth_;
   Overlay overlay_;
   Hud hud_;

@@ -225,7 +225,9 @@ TEST(Replays, WhenReplaysLeaveTheSaveNoRoomTheyGiveItUp) {
   ReplayApp a;
   a.playAndGiveUp(true);  // a last run and a daily best are kept
   ASSERT_EQ(a.storage.items.count(LAST_REPLAY_KEY), 1u);
-  // Storage is now full: the save may no longer grow in place.
+  // Without a run history, which would be given up first, the replays must
+  // make the room. Storage is now full: the save may no longer grow in place.
+  a.storage.items.erase(RUN_HISTORY_KEY);
   a.storage.capacity = a.storage.used();
   a.click("settings");
   a.click("toggle", "shake");

@@ -90,7 +90,7 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 void checkProgressFile(std::string_view text, const std::string& written) {
   std::string refusal;
   if (const auto imported = orvalith::readProgressFile(bytesOf(std::string(text)), refusal)) {
-    const std::string exported = orvalith::progressFileText(*imported, std::nullopt, "2026-01-01");
+    const std::string exported = orvalith::progressFileText(*imported, std::nullopt, "2026-01-01", {});
     const auto again = orvalith::readProgressFile(bytesOf(exported), refusal);
     require(again && orvalith::saveToJson(*again) == orvalith::saveToJson(*imported),
             "an exported file does not import as its record");

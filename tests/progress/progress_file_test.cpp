@@ -17,7 +17,7 @@ TEST(ProgressFile, AnExportReadsBackAsTheSameRecord) {
   SaveRecord r = saveFromJson(
       R"({"gold":1234,"forge":{"power":2,"cloudy":9},"heroes":["kael","lyra"],"hero":"lyra","best":{"time":"9"},)"
       R"("daily":{"key":"2026-12-13","best":300},"runs":12,"settings":{"music":false},"cloud":{"x":[1]}})");
-  const std::string text = progressFileText(r, std::string("{broken"), "2026-12-14");
+  const std::string text = progressFileText(r, std::string("{broken"), "2026-12-14", {});
   EXPECT_EQ(progressFileName("2026-12-14"), "orvalith-progress-2026-12-14.json");
   EXPECT_NE(text.find(R"("unreadable":"{broken")"), std::string::npos);
 

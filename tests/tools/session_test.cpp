@@ -156,7 +156,7 @@ TEST(Session, SummaryIsTheLastLineWithEveryMemberInOrder) {
   for (auto it = s.begin(); it != s.end(); ++it) keys.push_back(it.key());
   const std::vector<std::string> want = {
       "hero",   "seed", "daily", "won",          "over",      "t",          "kills",   "level",    "gold",  "xp",
-      "xpNext", "hp",   "maxHp", "enemiesAlive", "enemyPool", "pickupPool", "weapons", "passives", "digest"};
+      "xpNext", "hp",   "maxHp", "enemiesAlive", "enemyPool", "pickupPool", "weapons", "passives", "report", "digest"};
   EXPECT_EQ(keys, want);
   EXPECT_EQ(s["hero"], "brann");
   EXPECT_EQ(s["seed"], 1);

@@ -181,14 +181,16 @@ TEST_F(DialogsTest, ResultsOfANormalDefeat) {
   EXPECT_EQ(cells, (Strings{"Survived=1:15", "Level=9", "Defeated=12,345", "Gold=1,494"}));
   EXPECT_EQ(screen.one(".res-grid b img").attr("class"), "ic sm");
   EXPECT_EQ(screen.one("p.sub.small").textContent(), "1234 found + 260 run bonus. Gold is saved for the Forge.");
-  EXPECT_EQ(screen.all("p").size(), 2u) << "no daily line";
+  EXPECT_EQ(tree.all("div.screen > p").size(), 2u) << "no daily line";
 
+  // The run's report comes last, after the ways on.
   const std::vector<const Node*> tail = screen.elements();
-  const Node& again = *tail[tail.size() - 2];
+  EXPECT_TRUE(tail.back()->hasClass("report"));
+  const Node& again = *tail[tail.size() - 3];
   EXPECT_EQ(again.attr("class"), "btn big primary");
   EXPECT_EQ(again.attr("data-act"), "play");
   EXPECT_EQ(again.textContent(), "Play again");
-  const Node& row = *tail.back();
+  const Node& row = *tail[tail.size() - 2];
   EXPECT_EQ(row.attr("class"), "row");
   Strings rowButtons;
   for (const Node* b : row.elements()) {
@@ -214,7 +216,7 @@ TEST_F(DialogsTest, ResultsOfADailyVictory) {
   EXPECT_EQ(screen.all("p")[0]->textContent(), "The Hollow Warlord has fallen. New best!");
   EXPECT_EQ(screen.all("p")[0]->one("b").textContent(), "New best!");
   EXPECT_EQ(screen.one(".res-grid b").textContent(), "10:00");
-  const Node& daily = *screen.all("p").back();
+  const Node& daily = *tree.all("div.screen > p").back();
   EXPECT_EQ(daily.attr("class"), "sub");
   EXPECT_EQ(daily.textContent(), "Daily run score best today: 4,901 (new!)");
   EXPECT_EQ(daily.one("b").textContent(), "4,901");
@@ -222,7 +224,7 @@ TEST_F(DialogsTest, ResultsOfADailyVictory) {
 
   r.dailyBest = false;
   screens.showResults(r);
-  EXPECT_EQ(ui().all("p").back()->textContent(), "Daily run score best today: 4,901");
+  EXPECT_EQ(ui().all("div.screen > p").back()->textContent(), "Daily run score best today: 4,901");
 }
 
 }  // namespace

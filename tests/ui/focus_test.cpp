@@ -78,6 +78,7 @@ TEST_F(FocusTest, EveryScreenOpensOnItsFirstActionAndEscapeGoesBack) {
       {"heroes", [&] { menus.showHeroes(); }, "menu", {"menu"}, ""},
       {"shop", [&] { menus.showShop(); }, "menu", {"menu"}, ""},
       {"settings", [&] { menus.showSettings(false); }, "menu", {"menu"}, ""},
+      {"runs", [&] { menus.showRuns({{PastRun{}}, {true}}); }, "menu", {"menu"}, ""},
       {"settings in a run", [&] { menus.showSettings(true); }, "back-pause", {}, "modal"},
       {"level-up", [&] { dialogs.showLevelUp(goldAndHeal(), *test.run); }, "choose:0", {}, "modal pop"},
       {"pause", [&] { dialogs.showPause(); }, "resume", {"resume"}, "hidden"},
@@ -103,8 +104,8 @@ TEST_F(FocusTest, EveryScreenOpensOnItsFirstActionAndEscapeGoesBack) {
 
 TEST_F(FocusTest, TabAndArrowsMoveInReadingOrderAndWrap) {
   screens.showMenu();
-  const Strings order{"play", "daily",      "board",         "forge",    "heroes", "shop",
-                      "how",  "watch:last", "import-replay", "settings", "play"};
+  const Strings order{"play", "daily",      "board",         "forge", "heroes",   "shop",
+                      "how",  "watch:last", "import-replay", "runs",  "settings", "play"};
   const int steps = static_cast<int>(order.size()) - 1;
   EXPECT_EQ(walk("Tab", false, steps), order);
   for (const char* key : {"ArrowDown", "ArrowRight"}) EXPECT_EQ(walk(key, false, steps), order) << key;
@@ -122,10 +123,11 @@ TEST_F(FocusTest, TabAndArrowsMoveInReadingOrderAndWrap) {
 TEST_F(FocusTest, ArrowsMoveToTheNearestActionOnTheScreenAsLaidOut) {
   screens.showMenu();
   // The menu at 1280 x 800: Play, Daily with Today's board beside it, the
-  // 2 x 2 grid, then the replay buttons and Settings in one row.
+  // 2 x 2 grid, then the replay buttons, Runs and Settings in one row.
   std::vector<LayoutBox> layout = {
-      {398, 364, 484, 62}, {398, 438, 350, 61}, {758, 438, 124, 61}, {398, 511, 237, 48}, {645, 511, 237, 48},
-      {398, 569, 237, 48}, {645, 569, 237, 48}, {398, 629, 155, 38}, {563, 629, 155, 38}, {728, 629, 154, 38},
+      {398, 364, 484, 62}, {398, 438, 350, 61}, {758, 438, 124, 61}, {398, 511, 237, 48},
+      {645, 511, 237, 48}, {398, 569, 237, 48}, {645, 569, 237, 48}, {398, 629, 114, 38},
+      {522, 629, 114, 38}, {646, 629, 114, 38}, {770, 629, 112, 38},
   };
   doc.layOut("ui", layout);
   struct Step {
@@ -135,9 +137,10 @@ TEST_F(FocusTest, ArrowsMoveToTheNearestActionOnTheScreenAsLaidOut) {
   const Step steps[] = {
       {"ArrowDown", "daily"},    {"ArrowDown", "forge"},   {"ArrowRight", "heroes"},  {"ArrowRight", "heroes"},
       {"ArrowDown", "how"},      {"ArrowLeft", "shop"},    {"ArrowDown", "watch:last"},
-      {"ArrowUp", "shop"},       {"ArrowRight", "how"},    {"ArrowDown", "settings"}, {"ArrowLeft", "import-replay"},
-      {"ArrowDown", "play"},     {"ArrowUp", "import-replay"},                              {"Tab", "settings"},
-      {"Tab", "play"},           {"S-Tab", "settings"},    {"ArrowUp", "how"},        {"ArrowUp", "heroes"},
+      {"ArrowUp", "shop"},       {"ArrowRight", "how"},    {"ArrowDown", "runs"},     {"ArrowLeft", "import-replay"},
+      {"ArrowDown", "play"},     {"ArrowUp", "import-replay"},                              {"Tab", "runs"},
+      {"Tab", "settings"},       {"Tab", "play"},          {"S-Tab", "settings"},     {"ArrowUp", "how"},
+      {"ArrowUp", "heroes"},
       {"ArrowUp", "board"},      {"ArrowLeft", "daily"},
   };
   for (const Step& step : steps) {

@@ -56,7 +56,7 @@ TEST_F(MenusTest, MainMenuLayout) {
   EXPECT_EQ(order, (Strings{"btn big primary|play", "btn daily|daily", "btn ghost board-open|board", "btn|forge",
                             "btn|heroes", "btn|shop",
                             "btn|how", "btn ghost small|watch", "btn ghost small|import-replay",
-                            "btn ghost small|settings"}));
+                            "btn ghost small|runs", "btn ghost small|settings"}));
   Strings grid;
   for (const Node* b : main.all(".menu-grid > button")) {
     grid.push_back(b->one("img.ic").attr("src") + " " + b->textContent());

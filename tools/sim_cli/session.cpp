@@ -5,6 +5,7 @@
 
 #include "render/display.h"
 #include "sim/digest.h"
+#include "sim/run_report.h"
 #include "sim/view.h"
 #include "tools/sim_cli/json_out.h"
 
@@ -151,6 +152,18 @@ JsonObject summaryOf(const Run& run) {
   for (const auto& [id, w] : run.weapons) weapons.integer(weaponRow(id).id, w.lvl);
   JsonObject passives;
   for (const auto& [id, lvl] : run.passives) passives.integer(trinketRow(id).id, lvl);
+  const RunReport report = reportOf(run);
+  std::string lines = "[";
+  for (const WeaponLine& line : report) {
+    if (lines.size() > 1) lines += ',';
+    lines += JsonObject()
+                 .string("weapon", weaponRow(line.id).id)
+                 .integer("level", line.level)
+                 .number("damage", line.damage)
+                 .integer("kills", line.kills)
+                 .str();
+  }
+  lines += ']';
 
   return JsonObject()
       .string("hero", run.cfg.hero->id)
@@ -171,6 +184,7 @@ JsonObject summaryOf(const Run& run) {
       .integer("pickupPool", static_cast<std::int64_t>(run.pickups.size()))
       .raw("weapons", weapons.str())
       .raw("passives", passives.str())
+      .raw("report", JsonObject().raw("weapons", lines).number("taken", report.taken).str())
       .string("digest", digestHex(digest(run)));
 }
 

@@ -67,7 +67,9 @@ class Session final : RunEvents, DirectorObserver {
   ReplayRecorder* recorder_;
 };
 
-// The summary's members (hero, seed, ..., digest) for a run as it stands.
+// The summary's members (hero, seed, ..., the report: each weapon's level,
+// damage and kills, most damage first, and the damage taken; the digest)
+// for a run as it stands.
 JsonObject summaryOf(const Run& run);
 
 // Plays a run for the options with their named bot and writes its output.

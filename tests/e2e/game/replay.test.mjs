@@ -2,8 +2,9 @@
 // stick, level-ups by click and by key, a resize, a pause, hits that shake
 // the view) is exported as a file, played again by the native simulator and
 // by the page's own viewer (imported through the file picker), and all three
-// agree on the fingerprint, kills, level and gold; a damaged file dropped on
-// the window is refused with its reason and changes nothing.
+// agree on the fingerprint, kills, level and gold, and on the run report:
+// each weapon's level, damage and kills, most damage first; a damaged file
+// dropped on the window is refused with its reason and changes nothing.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -23,6 +24,24 @@ after(async () => {
 });
 
 const count = (shown) => Number(shown.replace(/,/g, ''));
+
+const WEAPON_NAMES = {
+  blades: 'Forged Blades', knives: 'Throwing Knives', whirl: 'Whirl Slash', storm: 'Storm Rune', halo: 'Flame Halo',
+  axe: 'Boomerang Axe',
+};
+
+// The weapons of the run report on show inside scope, as the page writes them.
+function weaponReport(page, scope) {
+  return page.locator(`#ui ${scope} .report-weapons tbody tr`).evaluateAll((rows) => rows.map((row) => {
+    const [damage, kills] = row.querySelectorAll('td');
+    return {
+      name: row.querySelector('th').textContent.replace(/ Lv \d+$/, ''),
+      level: Number(/Lv (\d+)$/.exec(row.querySelector('th').textContent)[1]),
+      damage: Number(damage.firstChild.textContent.replace(/[^0-9]/g, '')),
+      kills: Number(kills.textContent.replace(/[^0-9]/g, '')),
+    };
+  }));
+}
 
 // Chooses every open level-up: by key when byKey, else by a click.
 async function chooseLevelUps(page, byKey) {
@@ -86,6 +105,10 @@ test('a played run, its exported replay, the simulator and the viewer agree; a d
   const found = Number(/^(\d+) found/.exec(await text(page, '#ui .results p.small'))[1]);
   const played = { fingerprint, kills: count(end.kills), level: Number(end.level.replace('Lv ', '')), gold: found };
   assert.ok(played.level >= 3 && played.kills > 0, JSON.stringify(played));
+  const report = await weaponReport(page, '.results');
+  assert.ok(report.length >= 1 && report.every((w, i) => i === 0 || report[i - 1].damage >= w.damage),
+            JSON.stringify(report));
+  assert.equal(await page.locator('#ui .results .report-chart svg polyline.chart-kills').count(), 1);
 
   const [download] = await Promise.all([
     page.waitForEvent('download'),
@@ -101,6 +124,9 @@ test('a played run, its exported replay, the simulator and the viewer agree; a d
     { fingerprint: summary.fingerprint, kills: summary.kills, level: summary.level, gold: summary.gold },
     played);
   assert.equal(summary.verified, true);
+  assert.deepEqual(summary.report.weapons.map((w) => ({
+    name: WEAPON_NAMES[w.weapon], level: w.level, damage: Math.round(w.damage), kills: w.kills,
+  })), report);
 
   // The page's viewer, from the menu's file picker, at 4x.
   await page.click('#ui [data-act="menu"]');
@@ -121,6 +147,7 @@ test('a played run, its exported replay, the simulator and the viewer agree; a d
     gold: count(cells[3]),
   }, played);
   assert.equal(await text(page, '#ui .replay-end p.small'), 'It matches the run as it was played.');
+  assert.deepEqual(await weaponReport(page, '.replay-end'), report);
   await page.keyboard.press('Escape');
   await page.locator('#ui .screen.menu').waitFor();
   assert.equal(await page.evaluate(() => JSON.stringify(localStorage)), stored, 'watching stored nothing');
