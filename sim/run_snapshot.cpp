@@ -27,7 +27,7 @@ static_assert(sizeof(Enemy) == 200 && sizeof(Pickup) == 64 && sizeof(Knife) == 7
               "update the snapshot's records");
 static_assert(sizeof(Particle) == 80 && sizeof(FloatingText) == 72 && sizeof(Ring) == 56 && sizeof(Bolt) == 136,
               "update the snapshot's effects");
-static_assert(sizeof(Run) == 1504, "update the snapshot for the run's changed fields");
+static_assert(sizeof(Run) == 3696, "update the snapshot for the run's changed fields");
 #endif
 
 // Bounds on the lists, far above what a run reaches, so that a damaged count
@@ -388,6 +388,20 @@ void stateFields(A& a, R& r) {
   for (auto* v : {&fs.dmg, &fs.hp, &fs.speed, &fs.magnet, &fs.gold, &fs.xp}) a.f(*v);
   for (auto* v : {&r.viewR, &r.viewW, &r.viewH}) a.f(*v);
   a.i(r.gemCount, 0, MAX_COUNT);
+  // Not in the digest, but a resumed run's report goes on from these.
+  auto& y = r.tally;
+  for (auto& w : y.weapons) {
+    a.f(w.damage);
+    a.i(w.kills, 0, MAX_COUNT);
+  }
+  a.f(y.taken);
+  a.i(y.points, 1, TIMELINE_CAPACITY);
+  for (auto& p : y.timeline) {
+    a.f(p.t);
+    a.i(p.kills, 0, MAX_COUNT);
+    a.i(p.level, 1, MAX_COUNT);
+  }
+  for (auto* v : {&y.interval, &y.nextPoint, &y.kingAt, &y.warlordAt}) a.f(*v);
 }
 
 void putU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {

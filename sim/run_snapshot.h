@@ -32,7 +32,8 @@ inline constexpr std::uint32_t RUN_SNAPSHOT_VERSION = 1;
 inline constexpr std::size_t RUN_SNAPSHOT_MAX_BYTES = std::size_t{16} << 20;
 
 // Everything the digest covers (the config and settings only as far as to
-// recognise the run) and the last offers raised, which a choice reads.
+// recognise the run), the last offers raised, which a choice reads, and the
+// counts of the run's report.
 std::vector<std::uint8_t> writeRunSnapshot(const Run& run);
 
 // Reads a snapshot into run, which must be built from the same config as the

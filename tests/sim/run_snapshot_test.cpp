@@ -54,6 +54,8 @@ void expectGoesOnAsNeverSaved(RunHarness& h, ForgeLevels forge, int frames) {
   const std::vector<std::string> since(h.events.log.begin() + static_cast<std::ptrdiff_t>(eventsBefore),
                                        h.events.log.end());
   EXPECT_EQ(copy.events.log, since);
+  // The report's counts are outside the digest: whole snapshots compare them.
+  EXPECT_EQ(writeRunSnapshot(*copy), writeRunSnapshot(*h)) << "the two runs' counts went apart";
 }
 
 struct Moment {
