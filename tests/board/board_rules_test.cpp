@@ -233,7 +233,7 @@ TEST(ApiRoutes, BoardLimitDefaultsTo50AndStopsAt200) {
   for (const auto& [query, limit] : cases) EXPECT_EQ(boardLimitOf(query), limit) << query;
 }
 
-TEST(PageFiles, AFileInsideTheFolderThePageForItsAddressesOrNothing) {
+TEST(BoardPageFiles, AFileInsideTheFolderThePageForItsAddressesOrNothing) {
   const auto base = std::filesystem::temp_directory_path() / ("orvalith-dist-" + std::to_string(::getpid()));
   const auto dir = base / "dist";
   std::filesystem::remove_all(base);

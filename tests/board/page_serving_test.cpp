@@ -53,7 +53,7 @@ std::string decodedBody(HttpReply& reply) {
   return coding.empty() ? reply.body : "(unknown coding " + coding + ")";
 }
 
-class PageServing : public ::testing::Test {
+class BoardPage : public ::testing::Test {
  protected:
   // One server for the suite, on a small page folder shaped like the built
   // one: a module, a font, the page, its worker and manifest.
@@ -91,7 +91,7 @@ class PageServing : public ::testing::Test {
   static inline std::string page_, module_, font_;
 };
 
-TEST_F(PageServing, TextGoesOutInTheCodingTheClientAcceptsBest) {
+TEST_F(BoardPage, TextGoesOutInTheCodingTheClientAcceptsBest) {
   struct Case {
     const char* acceptEncoding;  // null: no header
     const char* coding;          // the Content-Encoding sent, "" for none
@@ -135,7 +135,7 @@ TEST_F(PageServing, TextGoesOutInTheCodingTheClientAcceptsBest) {
   EXPECT_EQ(font.body, font_);
 }
 
-TEST_F(PageServing, HashedAssetsAreKeptForGoodTheRestCheckedAgain) {
+TEST_F(BoardPage, HashedAssetsAreKeptForGoodTheRestCheckedAgain) {
   const std::pair<const char*, const char*> cases[] = {
       {"/assets/index-Ab12.js", "public, max-age=31536000, immutable"},
       {"/assets/font-Cd34.woff2", "public, max-age=31536000, immutable"},
@@ -152,7 +152,7 @@ TEST_F(PageServing, HashedAssetsAreKeptForGoodTheRestCheckedAgain) {
   }
 }
 
-TEST_F(PageServing, AnUnchangedCopyIsAnswered304ForItsOwnCoding) {
+TEST_F(BoardPage, AnUnchangedCopyIsAnswered304ForItsOwnCoding) {
   HttpReply first = get("/", {{"Accept-Encoding", "br"}});
   const std::string etag = first.headers["ETag"];
   ASSERT_FALSE(etag.empty());
@@ -193,7 +193,7 @@ TEST_F(PageServing, AnUnchangedCopyIsAnswered304ForItsOwnCoding) {
   EXPECT_TRUE(both.ends_with("self.addEventListener('fetch', () => {});")) << both;
 }
 
-TEST_F(PageServing, MissingFilesAre404AndThePagesAddressesGetThePage) {
+TEST_F(BoardPage, MissingFilesAre404AndThePagesAddressesGetThePage) {
   for (const char* path : {"/robots.txt", "/assets/APP.JS", "/assets/index-Zz99.js", "/assets/later", "/favicon.ico",
                            "/%zz", "/../etc/passwd"}) {
     for (const char* method : {"GET", "HEAD"}) {
