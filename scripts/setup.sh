@@ -15,8 +15,9 @@ packages+=(pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev gstreamer
            xvfb xauth xdotool x11-utils imagemagick openbox openssl)
 # The board server: HTTP on Boost.Beast and Asio (header-only in Debian's
 # Boost), SQLite and PostgreSQL (libpqxx; the server package for its tests
-# and benchmark), HMAC-SHA256 for its tickets from OpenSSL's libcrypto.
-packages+=(libboost-dev libsqlite3-dev libpqxx-dev postgresql libssl-dev)
+# and benchmark), HMAC-SHA256 for its tickets from OpenSSL's libcrypto, and
+# the page's files compressed with Brotli (above) and zlib.
+packages+=(libboost-dev libsqlite3-dev libpqxx-dev postgresql libssl-dev zlib1g-dev)
 # Node.js and npm come with the machine (a newer Node than Debian's); take
 # Debian's only where there is none, since the two packagings conflict.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

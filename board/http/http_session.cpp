@@ -9,6 +9,7 @@
 
 #include "board/api_route.h"
 #include "board/board_json.h"
+#include "board/http/page_answer.h"
 #include "board/server_log.h"
 
 namespace orvalith::board {
@@ -183,11 +184,29 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       res.set(http::field::allow, "GET, HEAD");
       return send(res, "the page takes GET and HEAD only\n");
     }
-    const PageFile& file = context_.page.find(path);
-    Response& res = startResponse(200, file.contentType);
-    res.set(http::field::cache_control, "no-cache");
+    sendPage(answerPage(context_.page, path, request[http::field::accept_encoding],
+                        request[http::field::if_none_match]));
+  }
+
+  void sendPage(const PageAnswer& answer) {
+    if (answer.status == 404) {
+      Response& res = startResponse(404, "text/plain; charset=utf-8");
+      res.set(http::field::cache_control, CACHE_REVALIDATE);
+      return send(res, "no such file\n");
+    }
+    const PageFile& file = *answer.file;
+    Response& res = startResponse(answer.status, file.contentType);
+    res.set(http::field::cache_control, file.cacheControl);
+    res.set(http::field::etag, answer.etag());
+    if (answer.varies()) {
+      const auto vary = res.find(http::field::vary);
+      res.set(http::field::vary, vary == res.end() ? std::string("Accept-Encoding")
+                                                   : std::string(vary->value()) + ", Accept-Encoding");
+    }
     if (file.page) res.set("Content-Security-Policy", PAGE_POLICY);
-    send(res, file.bytes);
+    if (answer.status == 304) return send(res, {});
+    if (answer.coding != ContentCoding::identity) res.set(http::field::content_encoding, codingName(answer.coding));
+    send(res, answer.body);
   }
 
   bool originAllowed() const {
@@ -245,7 +264,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   // body must stay until the answer is written (body_, or a page file).
   void send(Response& res, std::string_view body) {
     status_ = res.result_int();
-    if (head_) {
+    if (status_ == 304) {
+      // No body, and no length: it would be taken for that of the file the
+      // client already holds.
+    } else if (head_) {
       res.content_length(body.size());
     } else {
       res.body() = beast::span<const char>(body.data(), body.size());

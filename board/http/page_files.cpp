@@ -4,11 +4,14 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "base/hex_text.h"
+#include "board/http/page_compression.h"
+#include "board/signing.h"
 
 namespace orvalith::board {
 
@@ -16,29 +19,67 @@ namespace {
 
 constexpr std::uintmax_t MAX_FOLDER_BYTES = 64u << 20;
 
-std::string_view contentTypeOf(std::string_view name) {
-  static constexpr std::pair<std::string_view, std::string_view> TYPES[] = {
-      {".html", "text/html; charset=utf-8"},
-      {".js", "text/javascript; charset=utf-8"},
-      {".css", "text/css; charset=utf-8"},
-      {".webmanifest", "application/manifest+json"},
-      {".json", "application/json"},
-      {".png", "image/png"},
-      {".svg", "image/svg+xml"},
-      {".woff2", "font/woff2"},
-      {".woff", "font/woff"},
+struct FileType {
+  std::string_view extension;
+  std::string_view contentType;
+  bool text;  // worth compressing (images and fonts are compressed already)
+};
+
+FileType fileTypeOf(std::string_view name) {
+  static constexpr FileType TYPES[] = {
+      {".html", "text/html; charset=utf-8", true},
+      {".js", "text/javascript; charset=utf-8", true},
+      {".css", "text/css; charset=utf-8", true},
+      {".webmanifest", "application/manifest+json", true},
+      {".json", "application/json", true},
+      {".svg", "image/svg+xml", true},
+      {".png", "image/png", false},
+      {".woff2", "font/woff2", false},
+      {".woff", "font/woff", false},
   };
   const std::size_t dot = name.rfind('.');
   if (dot != std::string_view::npos && name.find('/', dot) == std::string_view::npos) {
-    for (const auto& [ext, type] : TYPES) {
-      if (name.substr(dot) == ext) return type;
+    for (const FileType& type : TYPES) {
+      if (name.substr(dot) == type.extension) return type;
     }
   }
-  return "application/octet-stream";
+  return {"", "application/octet-stream", false};
+}
+
+// Whether a path inside the folder that names no file would name a file
+// rather than one of the page's addresses.
+bool looksLikeFile(std::string_view inside) {
+  const std::size_t slash = inside.rfind('/');
+  const std::string_view last = slash == std::string_view::npos ? inside : inside.substr(slash + 1);
+  return inside.starts_with("assets/") || last.find('.') != std::string_view::npos;
+}
+
+// The file as it is sent: its plain bytes and, for text, the compressed
+// copies that are smaller; each with an entity tag from the plain bytes'
+// hash and the coding.
+PageFile pageFileOf(const std::string& name, std::string bytes) {
+  const FileType type = fileTypeOf(name);
+  PageFile file;
+  file.contentType = std::string(type.contentType);
+  file.cacheControl = name.starts_with("assets/") ? CACHE_IMMUTABLE : CACHE_REVALIDATE;
+  file.page = name.ends_with(".html");
+  const std::string hash =
+      sha256Hex(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())).substr(0, 24);
+  if (type.text) {
+    if (std::string br = brotliCompressed(bytes); br.size() < bytes.size()) {
+      file.brotli = PageCopy{std::move(br), '"' + hash + "-br\""};
+    }
+    if (std::string gz = gzipCompressed(bytes); gz.size() < bytes.size()) {
+      file.gzip = PageCopy{std::move(gz), '"' + hash + "-gzip\""};
+    }
+  }
+  file.plain = PageCopy{std::move(bytes), '"' + hash + '"'};
+  return file;
 }
 
 // The path inside the folder that a request path names ("assets/x.js"), or
-// nothing: bad percent escapes, a NUL, or ".." climbing out of the folder.
+// nothing: bad percent escapes, a NUL, or ".." climbing out of the folder
+// (no address of the page's, and no file).
 std::optional<std::string> insidePath(std::string_view path) {
   std::string decoded;
   for (std::size_t i = 0; i < path.size(); ++i) {
@@ -93,17 +134,22 @@ PageFiles::PageFiles(const std::string& dir) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) throw std::runtime_error("cannot read " + entry.path().string());
     const std::string name = fs::relative(entry.path(), dir).generic_string();
-    const std::string_view type = contentTypeOf(name);
-    files_[name] = PageFile{std::string(type), std::move(bytes), name.ends_with(".html")};
+    files_[name] = pageFileOf(name, std::move(bytes));
   }
   index_ = &files_.at("index.html");
 }
 
-const PageFile& PageFiles::find(std::string_view path) const {
-  if (const std::optional<std::string> inside = insidePath(path)) {
-    if (auto found = files_.find(*inside); found != files_.end()) return found->second;
-  }
-  return *index_;
+const PageCopy& PageFile::copy(ContentCoding coding) const {
+  if (coding == ContentCoding::brotli && brotli) return *brotli;
+  if (coding == ContentCoding::gzip && gzip) return *gzip;
+  return plain;
+}
+
+const PageFile* PageFiles::find(std::string_view path) const {
+  const std::optional<std::string> inside = insidePath(path);
+  if (!inside) return nullptr;
+  if (auto found = files_.find(*inside); found != files_.end()) return &found->second;
+  return looksLikeFile(*inside) ? nullptr : index_;
 }
 
 }  // namespace orvalith::board

@@ -233,7 +233,7 @@ TEST(ApiRoutes, BoardLimitDefaultsTo50AndStopsAt200) {
   for (const auto& [query, limit] : cases) EXPECT_EQ(boardLimitOf(query), limit) << query;
 }
 
-TEST(PageFiles, AFileInsideTheFolderOrElseThePage) {
+TEST(BoardPageFiles, AFileInsideTheFolderThePageForItsAddressesOrNothing) {
   const auto base = std::filesystem::temp_directory_path() / ("orvalith-dist-" + std::to_string(::getpid()));
   const auto dir = base / "dist";
   std::filesystem::remove_all(base);
@@ -247,7 +247,7 @@ TEST(PageFiles, AFileInsideTheFolderOrElseThePage) {
   const PageFiles files(dir.string());
   struct Case {
     const char* path;
-    const char* bytes;
+    const char* bytes;  // null: no file (404)
     const char* type;
   };
   const Case cases[] = {
@@ -259,19 +259,23 @@ TEST(PageFiles, AFileInsideTheFolderOrElseThePage) {
       {"/", "<p>page", "text/html; charset=utf-8"},
       {"/assets", "<p>page", "text/html; charset=utf-8"},
       {"/nothing/here", "<p>page", "text/html; charset=utf-8"},
-      {"/../secret.txt", "<p>page", "text/html; charset=utf-8"},
-      {"/%2e%2e/secret.txt", "<p>page", "text/html; charset=utf-8"},
-      {"/assets/..%2f..%2fsecret.txt", "<p>page", "text/html; charset=utf-8"},
-      {"/%00", "<p>page", "text/html; charset=utf-8"},
-      {"/%zz", "<p>page", "text/html; charset=utf-8"},
-      {"/%2", "<p>page", "text/html; charset=utf-8"},
-      {"/ASSETS/INDEX-1.JS", "<p>page", "text/html; charset=utf-8"},
+      {"/robots.txt", nullptr, nullptr},
+      {"/assets/missing", nullptr, nullptr},
+      {"/ASSETS/INDEX-1.JS", nullptr, nullptr},
+      {"/../secret.txt", nullptr, nullptr},
+      {"/%2e%2e/secret.txt", nullptr, nullptr},
+      {"/assets/..%2f..%2fsecret.txt", nullptr, nullptr},
+      {"/%00", nullptr, nullptr},
+      {"/%zz", nullptr, nullptr},
+      {"/%2", nullptr, nullptr},
   };
   for (const Case& c : cases) {
-    const PageFile& f = files.find(c.path);
-    EXPECT_EQ(f.bytes, c.bytes) << c.path;
-    EXPECT_EQ(f.contentType, c.type) << c.path;
-    EXPECT_EQ(f.page, std::string(c.bytes) == "<p>page") << c.path;
+    const PageFile* f = files.find(c.path);
+    ASSERT_EQ(f != nullptr, c.bytes != nullptr) << c.path;
+    if (!f) continue;
+    EXPECT_EQ(f->plain.bytes, c.bytes) << c.path;
+    EXPECT_EQ(f->contentType, c.type) << c.path;
+    EXPECT_EQ(f->page, std::string(c.bytes) == "<p>page") << c.path;
   }
   std::filesystem::remove_all(base);
 }
