@@ -127,6 +127,7 @@ bool AppController::restoreRun(const std::vector<std::uint8_t>& bytes) {
 
   results_.reset();
   run_ = restorer_->takeRun();
+  givenUp_ = false;
   recorder_ = restorer_->takeRecording();
   daily_ = restorer_->start().daily;
   run_->cfg.settings = &save_.settings;  // live again: the record's own

@@ -1,17 +1,20 @@
 // The screens between runs (main menu, how to play, the Forge, heroes, shop,
 // settings) and the menu rules that change the save record: Forge purchases,
-// hero unlock and selection, the settings' switches and the two-tap reset.
+// hero unlock and selection, the settings' switches, volumes and key
+// bindings, and the two-press reset.
 // The record is changed in place, then stored through ScreenActions::persist.
 //
 // Who calls: the Screens dispatcher, for the actions of these screens and
 // when the main menu is to show.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "progress/key_bindings.h"
 #include "ui/board_markup.h"
 #include "ui/progress_markup.h"
 #include "ui/fullscreen_setting.h"
@@ -60,7 +63,31 @@ class Menus {
   // already disabled, so only a forged click could send them.
   void buy(std::string_view id);
   void pickHero(std::string_view id);
+  // key: a switch of the run's settings, "flashes" (Fewer flashes) or
+  // "focus-pause".
   void toggle(std::string_view key);
+  // The action "volume": arg "music" or "effects", then ":+", ":-" (a step)
+  // or ":" and a value (a mark pressed or dragged over); steppedVolume.
+  void volume(std::string_view arg);
+
+  // The Controls part. "rebind" (arg an action's id) waits for the action's
+  // new key; the next key pressed (bindKey) is bound, unless it is taken by
+  // another action or cannot be bound (the part says so and goes on
+  // waiting); Escape, a pad's Back or any other action stops waiting.
+  // "keys-reset" binds the defaults again.
+  void rebind(std::string_view id);
+  // A key press while an action waits for its key: returns false when none
+  // waits (the key goes on as usual).
+  bool bindKey(std::string_view key, std::string_view code);
+  bool waitingForKey() const { return listening_ >= 0; }
+  // Stops waiting and draws the settings again (Escape, a pad's Back).
+  void stopWaiting();
+  // Stops waiting without drawing: another action follows, which draws.
+  void forgetWaiting() {
+    listening_ = -1;
+    keyNote_.clear();
+  }
+  void resetKeys();
   // The action "reset": the first tap arms it, the second in a row erases
   // the record and stores it. Returns true when it erased (the caller then
   // shows the main menu).
@@ -103,7 +130,7 @@ class Menus {
   // Writes a screen and remembers it for redraw() (none: a dialog that is
   // not drawn again).
   void set(void (Menus::*screen)(), std::string_view markup, std::string_view overlayClass = "");
-  void showSettingsAgain() { showSettings(inRun_); }
+  void showSettingsAgain();
   void showBoardAgain();
 
   SaveRecord& save_;
@@ -121,6 +148,12 @@ class Menus {
 
   bool inRun_ = false;
   bool resetArmed_ = false;
+  // The Controls part: the action waiting for its key (-1: none), why the
+  // last key was refused, and the key values the bound codes were pressed
+  // as (a name for the key where the platform cannot tell the layout's).
+  int listening_ = -1;
+  std::string keyNote_;
+  std::array<std::pair<std::string, std::string>, KEY_ACTION_COUNT> learned_;  // code, key value
   ReplayShelf replayShelf_;
   std::optional<UnfinishedRunShown> unfinished_;
   BoardView board_;

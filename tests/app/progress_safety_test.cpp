@@ -75,7 +75,7 @@ TEST(ProgressSafety, ARunBanksIntoWhatTheOtherTabBoughtMeanwhile) {
   b.click("play");
   b.run(3000);
   otherTabWrites(b, R"({"gold":950,"forge":{"power":1}})");
-  b.app->keyDown("Escape", false);
+  b.app->keyDown("Escape", "Escape", false);
   b.click("quit");
   b.run(1000);
   const orvalith::Run& run = *b.app->currentRun();
@@ -173,7 +173,7 @@ TEST(ProgressSafety, AFileThatIsNotProgressIsRefusedAndChangesNothing) {
     EXPECT_NE(a.doc.page("ui").html.find("This file is not orvalith progress."), std::string::npos);
     EXPECT_EQ(a.storage.writeAttempts, writes);
     EXPECT_EQ(a.app->save().gold, 15);
-    a.app->keyDown("Escape", false);  // back to the settings
+    a.app->keyDown("Escape", "Escape", false);  // back to the settings
     EXPECT_NE(a.doc.page("ui").html.find("Export progress"), std::string::npos);
   }
 }

@@ -103,8 +103,10 @@ TEST_F(FocusTest, EveryScreenOpensOnItsFirstActionAndEscapeGoesBack) {
 
 TEST_F(FocusTest, TabAndArrowsMoveInReadingOrderAndWrap) {
   screens.showMenu();
-  const Strings order{"play", "daily",      "board",         "forge",    "heroes", "shop",
-                      "how",  "watch:last", "import-replay", "settings", "play"};
+  // The maker's link in the top bar comes first in reading order; the menu
+  // opens past it, on Play.
+  const Strings order{"play",       "daily",         "board",    "forge", "heroes", "shop", "how",
+                      "watch:last", "import-replay", "settings", "link",  "play"};
   const int steps = static_cast<int>(order.size()) - 1;
   EXPECT_EQ(walk("Tab", false, steps), order);
   for (const char* key : {"ArrowDown", "ArrowRight"}) EXPECT_EQ(walk(key, false, steps), order) << key;
@@ -124,6 +126,7 @@ TEST_F(FocusTest, ArrowsMoveToTheNearestActionOnTheScreenAsLaidOut) {
   // The menu at 1280 x 800: Play, Daily with Today's board beside it, the
   // 2 x 2 grid, then the replay buttons and Settings in one row.
   std::vector<LayoutBox> layout = {
+      {16, 14, 130, 24},
       {398, 364, 484, 62}, {398, 438, 350, 61}, {758, 438, 124, 61}, {398, 511, 237, 48}, {645, 511, 237, 48},
       {398, 569, 237, 48}, {645, 569, 237, 48}, {398, 629, 155, 38}, {563, 629, 155, 38}, {728, 629, 154, 38},
   };
@@ -136,8 +139,9 @@ TEST_F(FocusTest, ArrowsMoveToTheNearestActionOnTheScreenAsLaidOut) {
       {"ArrowDown", "daily"},    {"ArrowDown", "forge"},   {"ArrowRight", "heroes"},  {"ArrowRight", "heroes"},
       {"ArrowDown", "how"},      {"ArrowLeft", "shop"},    {"ArrowDown", "watch:last"},
       {"ArrowUp", "shop"},       {"ArrowRight", "how"},    {"ArrowDown", "settings"}, {"ArrowLeft", "import-replay"},
-      {"ArrowDown", "play"},     {"ArrowUp", "import-replay"},                              {"Tab", "settings"},
-      {"Tab", "play"},           {"S-Tab", "settings"},    {"ArrowUp", "how"},        {"ArrowUp", "heroes"},
+      {"ArrowDown", "link"},     {"ArrowDown", "play"},    {"ArrowUp", "link"},       {"S-Tab", "settings"},
+      {"Tab", "link"},           {"Tab", "play"},          {"S-Tab", "link"},         {"S-Tab", "settings"},
+      {"ArrowUp", "how"},        {"ArrowUp", "heroes"},
       {"ArrowUp", "board"},      {"ArrowLeft", "daily"},
   };
   for (const Step& step : steps) {
@@ -146,7 +150,7 @@ TEST_F(FocusTest, ArrowsMoveToTheNearestActionOnTheScreenAsLaidOut) {
   }
 
   // An action that is not laid out (hidden) is passed over.
-  layout[1] = {};
+  layout[2] = {};
   doc.layOut("ui", layout);
   keys({"ArrowUp"});
   EXPECT_EQ(focused(), "play");
@@ -164,6 +168,14 @@ TEST_F(FocusTest, EnterAndSpacePressTheFocusedActionLikeAClick) {
   keys({" "});
   EXPECT_EQ(act.log, Strings{"menu"});
 
+  // Back on the menu, the focus is on the button that opened the Forge.
+  screens.showMenu();
+  EXPECT_EQ(focused(), "forge");
+  keys({"Enter"});
+  EXPECT_EQ(ui().one("h2").textContent(), "The Forge");
+
+  // A menu shown after the overlay was closed (a run) opens on Play.
+  screens.showHud(*test.run);
   screens.showMenu();
   keys({"Enter"});
   EXPECT_EQ(act.log, (Strings{"menu", "start:normal"}));
@@ -193,7 +205,7 @@ TEST_F(FocusTest, ARedrawKeepsTheFocusedAction) {
 
   // A toggle redraws the settings on the same switch.
   menus.showSettings(false);
-  keys({"Tab", "Tab", "Enter"});
+  keys({"Tab", "Tab", "Tab", "Enter"});  // past the effects' volume
   EXPECT_FALSE(save.settings.music);
   EXPECT_EQ(focused(), "toggle:music");
 
