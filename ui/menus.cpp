@@ -296,7 +296,7 @@ void Menus::showSettingsAgain() {
 }
 
 void Menus::set(void (Menus::*screen)(), std::string_view markup, std::string_view overlayClass) {
-  overlay_.set(markup, overlayClass);
+  overlay_.set(markup, overlayClass.empty() && overWorld_ ? "modal" : overlayClass);
   shown_ = screen;
   shownAt_ = overlay_.writes();
 }

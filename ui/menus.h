@@ -103,6 +103,10 @@ class Menus {
   // ends; the screens here set it themselves.
   bool inRun() const { return inRun_; }
   void setInRun(bool inRun) { inRun_ = inRun; }
+  // Whether a run's world stays behind the screens (the results of a run
+  // on show): they then dim and blur it as a dialog does, instead of
+  // standing over its frozen last frame. Set by the dispatcher.
+  void setOverWorld(bool over) { overWorld_ = over; }
   bool resetArmed() const { return resetArmed_; }
 
   // The kept replays the main menu offers; set by the app controller when
@@ -147,6 +151,7 @@ class Menus {
   unsigned shownAt_ = 0;
 
   bool inRun_ = false;
+  bool overWorld_ = false;
   bool resetArmed_ = false;
   // The Controls part: the action waiting for its key (-1: none), why the
   // last key was refused, and the key values the bound codes were pressed

@@ -196,11 +196,13 @@ void Screens::handle(std::string_view action, std::string_view argument) {
 void Screens::showHud(const Run& run) {
   overlay_.close();
   menus_.setInRun(true);
+  menus_.setOverWorld(false);
   dialogs_.clearOptions();
   hud_.show(run);
 }
 
 void Screens::showMenu() {
+  menus_.setOverWorld(false);
   dialogs_.clearOptions();
   hud_.hide();
   menus_.showMenu();
@@ -208,6 +210,7 @@ void Screens::showMenu() {
 
 void Screens::showResults(const RunResults& results, const BoardSend& board) {
   menus_.setInRun(false);
+  menus_.setOverWorld(true);
   hud_.hide();
   dialogs_.showResults(results, board);
 }

@@ -800,12 +800,36 @@ class WebPlatform {
     canvas.addEventListener('pointercancel', (e) => m._orv_pointer_up(e.pointerId));
 
     ui?.addEventListener('click', (e) => {
+      // A press on a mark of a slider was delivered as it went down.
+      if (e.target instanceof Element && e.target.closest('[data-drag]')) return;
       const el = e.target instanceof Element ? e.target.closest('[data-act]') : null;
       if (!el || !ui.contains(el)) return;
       const [actLen, argLen] = this.putTexts(el.getAttribute('data-act') ?? '', el.getAttribute('data-arg') ?? '');
       m._orv_ui_click(actLen, argLen, el.hasAttribute('disabled') ? 1 : 0);
     });
     pause?.addEventListener('click', () => m._orv_pause_button());
+
+    // Marks that a pointer presses or is dragged over while held (a
+    // slider's): each new mark is delivered as a click on its data-drag
+    // action with its data-arg, once.
+    let dragged = null;  // the data-arg delivered last while the pointer is held
+    const drag = (e) => {
+      const el = document.elementFromPoint(e.clientX, e.clientY)?.closest?.('[data-drag]');
+      if (!el || !ui.contains(el)) return;
+      const arg = el.getAttribute('data-arg') ?? '';
+      if (arg === dragged) return;
+      dragged = arg;
+      const [actLen, argLen] = this.putTexts(el.getAttribute('data-drag') ?? '', arg);
+      m._orv_ui_click(actLen, argLen, 0);
+    };
+    ui?.addEventListener('pointerdown', (e) => {
+      if (!(e.target instanceof Element) || !e.target.closest('[data-drag]')) return;
+      dragged = null;
+      drag(e);
+    });
+    ui?.addEventListener('pointermove', (e) => { if (dragged !== null && e.buttons & 1) drag(e); });
+    window.addEventListener('pointerup', () => { dragged = null; });
+    window.addEventListener('pointercancel', () => { dragged = null; });
 
     // A file dropped anywhere on the window is opened; the browser must not
     // navigate to it instead.

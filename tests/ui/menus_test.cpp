@@ -418,5 +418,19 @@ TEST_F(MenusTest, InRunSettingsReturnToPause) {
   EXPECT_EQ(overlayClass(), "modal");
 }
 
+// The Forge or the board opened from the results stand over the ended run's
+// frozen world: they dim and blur it as a dialog does. Over the menus'
+// meadow they do not.
+TEST_F(MenusTest, ScreensOverAnEndedRunDimTheWorld) {
+  screens.showResults(RunResults{});
+  menus.showForge();
+  EXPECT_EQ(overlayClass(), "modal");
+  menus.showBoard(BoardView{});
+  EXPECT_EQ(overlayClass(), "modal");
+  screens.showMenu();
+  menus.showForge();
+  EXPECT_EQ(overlayClass(), "");
+}
+
 }  // namespace
 }  // namespace orvalith::testing
