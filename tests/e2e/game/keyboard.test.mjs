@@ -95,7 +95,7 @@ test('a session played with the keyboard alone', async () => {
   assert.equal(await focused(page), 'toggle:shake');
   assert.equal((await storedSave(page)).settings.shake, false);
   await keys(page, 'Escape');
-  assert.equal(await focused(page), 'resume');
+  assert.equal(await focused(page), 'pause-settings', 'back on the button that opened the settings');
   await keys(page, 'Escape');
   assert.equal(await page.locator('#ui').getAttribute('class'), 'hidden');
   const timer = (await hud(page)).timer;
