@@ -7,6 +7,7 @@
 #include "progress/unfinished_run.h"
 #include "sim/digest.h"
 #include "sim/run_report.h"
+#include "ui/settings_markup.h"
 
 namespace orvalith {
 
@@ -43,8 +44,8 @@ void AppController::start() {
   buildSpriteAtlas(platform_.graphics, atlas_);
   const PatternId ground = platform_.graphics.createPattern(atlas_.backgroundTile);
   const bool unreadable = keeper_.load();
-  synth_->setSound(save_.settings.sound);
-  synth_->setMusic(save_.settings.music);
+  applySettings();
+  controls_.bind(save_.keys);
   controls_.onPause = [this] { pauseRequest(); };
   screens_.emplace(save_, *this, platform_.document, *synth_, platform_.environment, platform_.timers, atlas_,
                    *clock_);
@@ -73,19 +74,25 @@ void AppController::frame(double nowMs) {
   preRestoreFrame();
 }
 
-bool AppController::keyDown(std::string_view key, bool repeat) {
+bool AppController::keyDown(std::string_view key, std::string_view code, bool repeat) {
   if (screens_->menus().fullscreen().keyDown(key, repeat)) return true;
+  if (!repeat && screens_->menus().bindKey(key, code)) return true;
   if (screens_->typing(key)) return false;
   if (watchingReplay() && replayKeyDown(key)) return true;
   // The screen or dialog on show has the keys first. A movement key held
   // since before it opened (a level-up in mid-stride) stays the run's: its
   // repeats must not run the focus through the offers.
-  if (!controls_.held(key) && screens_->keyDown(key, controls_.shiftHeld(), repeat)) return true;
-  return controls_.keyDown(key);
+  if (!controls_.held(key, code) && screens_->keyDown(key, controls_.shiftHeld(), repeat)) return true;
+  return controls_.keyDown(key, code);
 }
 
-void AppController::keyUp(std::string_view key) { controls_.keyUp(key); }
-void AppController::blur() { controls_.blur(); }
+void AppController::keyUp(std::string_view key, std::string_view code) { controls_.keyUp(key, code); }
+void AppController::blur() {
+  controls_.blur();
+  // Another window took the focus (a notification, a click elsewhere): the
+  // player is no longer looking at the run.
+  if (save_.focusPause) pauseRequest();
+}
 bool AppController::pointerDown(int id, double x, double y) {
   return !watchingReplay() && controls_.pointerDown(id, x, y);
 }
@@ -130,7 +137,7 @@ void AppController::store() {
 bool AppController::takeStoredSave() {
   if (!keeper_.refresh()) return false;
   recordSettings();
-  applySoundSettings();
+  applySettings();
   return true;
 }
 
@@ -150,10 +157,12 @@ void AppController::storageChanged(std::string_view key) {
 void AppController::persist() {
   recordSettings();
   store();
-  applySoundSettings();
+  applySettings();
 }
 
-void AppController::applySoundSettings() {
+void AppController::applySettings() {
+  frameLoop_.setFlashes(!fewerFlashes(save_, platform_.environment));
+  synth_->setVolumes(save_.musicVolume, save_.effectsVolume);
   synth_->setSound(save_.settings.sound);
   synth_->setMusic(save_.settings.music);
   if (save_.settings.music && run_ && !run_->over) {
@@ -184,6 +193,7 @@ void AppController::resume() {
 void AppController::quit() {
   if (!run_ || run_->over) return;
   recorder_.event(ReplayEvent{ReplayEventKind::Quit});
+  givenUp_ = true;
   run_->finish(false);
   // Given up: a reload must not bring it back.
   forgetUnfinishedRun();
@@ -235,6 +245,7 @@ void AppController::startRun(bool daily) {
   if (daily) boardRunStarted(key);
   run_ = std::make_unique<Run>(cfg, events_, runSound_);
   events_.bossShown.clear();
+  givenUp_ = false;
   recorder_.begin(cfg, daily ? key : std::string_view{});
   // A run left unfinished by a reload is discarded by starting another.
   forgetUnfinishedRun();
@@ -272,6 +283,7 @@ void AppController::endRun(bool win) {
   takeStoredSave();
   RunResults results = applyRunRewards(save_, outcome, daily_, dailyKey(*clock_));
   results.report = reportOf(*run_);
+  results.givenUp = givenUp_;
   store();
   keepReplay(results);
   keepInHistory(results);

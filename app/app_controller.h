@@ -63,8 +63,8 @@ class AppController final : public FrontEnd,
   void start() override;
   void frame(double nowMs) override;
   void resize(double innerW, double innerH, double devicePixelRatio) override;
-  bool keyDown(std::string_view key, bool repeat) override;
-  void keyUp(std::string_view key) override;
+  bool keyDown(std::string_view key, std::string_view code, bool repeat) override;
+  void keyUp(std::string_view key, std::string_view code) override;
   void blur() override;
   bool pointerDown(int id, double clientX, double clientY) override;
   void pointerMove(int id, double clientX, double clientY) override;
@@ -130,8 +130,9 @@ class AppController final : public FrontEnd,
   void startRun(bool daily);
   // Called by the end-of-run timer; works on whatever run is current then.
   void endRun(bool win);
-  // From a pause key, the pause button or the page becoming hidden: only a
-  // run that exists, is not over and is not paused (so never over a level-up
+  // From a pause key, the pause button, the page becoming hidden, the window
+  // losing the focus (unless the player turned that off) or the pad played
+  // with going away: only a run that exists, is not over and is not paused (so never over a level-up
   // choice) is paused.
   void pauseRequest();
 
@@ -195,9 +196,9 @@ class AppController final : public FrontEnd,
   // Takes the stored record when another tab changed it, with the settings
   // it brings; true when it changed.
   bool takeStoredSave();
-  // Sets the sound and music switches from the record's settings, starting
-  // or stopping the music.
-  void applySoundSettings();
+  // Sets the sound and music switches and volumes from the record's
+  // settings, starting or stopping the music, and the hit flashes.
+  void applySettings();
   // Stores the save record, before any replay (see app_controller.cpp); a
   // record that cannot be stored is said in a toast.
   void store();
@@ -226,6 +227,8 @@ class AppController final : public FrontEnd,
   RunSound runSound_{*synth_};
   std::unique_ptr<Run> run_;
   bool daily_ = false;
+  // The run being played was given up ("Give up"), not ended by the horde.
+  bool givenUp_ = false;
   // Every run is recorded from its start until its rewards are banked.
   ReplayRecorder recorder_;
   std::vector<std::uint8_t> lastReplay_;

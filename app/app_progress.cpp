@@ -73,6 +73,17 @@ void AppController::confirmImport() {
   // before runs were kept leaves this device's as they are.
   if (pendingRuns_) runHistory_.replace(std::move(*pendingRuns_));
   pendingRuns_.reset();
+  // What went with the replaced record goes with it: the replays of its
+  // daily bests, and those runs not yet on the board, which the imported
+  // daily scores no longer name.
+  replayStore_.forgetDaily();
+  BoardStanding standing = loadBoardStanding(platform_.storage);
+  for (BoardDay& day : standing.days) {
+    day.unsent.clear();
+    day.ticket.clear();
+  }
+  storeBoardStanding(platform_.storage, standing);
+  updateReplayShelf();
   screens_->menus().showSettings(false);
   screens_->hud().toast("Progress imported.");
 }

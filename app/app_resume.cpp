@@ -134,6 +134,7 @@ bool AppController::restoreRun(const UnfinishedRun& kept) {
 
   results_.reset();
   run_ = restorer_->takeRun();
+  givenUp_ = false;
   recorder_ = restorer_->takeRecording();
   daily_ = restorer_->start().daily;
   boardRunResumed(restorer_->start().dailyKey);

@@ -1,5 +1,5 @@
 // What the game asks of its sound: effects by id (through SoundSink, which a
-// run also uses), the two switches, the music, and unlocking the audio output
+// run also uses), the two switches and the two volumes, the music, and unlocking the audio output
 // on a user gesture. The game's synthesizer is audio/synthesizer.h; every
 // operation here has an empty default so that test doubles override only
 // what they record.
@@ -19,6 +19,12 @@ class Synth : public SoundSink {
   virtual void unlock() {}
   virtual void setSound(bool on) { (void)on; }
   virtual void setMusic(bool on) { (void)on; }
+  // The volumes in percent (0 to 100) of the music and of the effects,
+  // applied at once to whatever sounds.
+  virtual void setVolumes(double music, double effects) {
+    (void)music;
+    (void)effects;
+  }
   virtual void startMusic() {}
   virtual void stopMusic() {}
 };

@@ -11,9 +11,20 @@ void Synthesizer::unlock() {
   context_ = audio_.open();
   if (context_ && !wasOpen) {
     audio_.setBusGain(AudioBus::Master, MASTER_GAIN);
-    audio_.setBusGain(AudioBus::Effects, EFFECTS_GAIN);
-    audio_.setBusGain(AudioBus::Music, MUSIC_GAIN);
+    applyBusGains();
   }
+}
+
+void Synthesizer::setVolumes(double music, double effects) {
+  const bool changed = music != musicVolume_ || effects != effectsVolume_;
+  musicVolume_ = music;
+  effectsVolume_ = effects;
+  if (changed && context_) applyBusGains();
+}
+
+void Synthesizer::applyBusGains() {
+  audio_.setBusGain(AudioBus::Effects, EFFECTS_GAIN * effectsVolume_ / 100);
+  audio_.setBusGain(AudioBus::Music, MUSIC_GAIN * musicVolume_ / 100);
 }
 
 void Synthesizer::setMusic(bool on) {

@@ -1,6 +1,6 @@
 // The game's sound: every effect synthesized from oscillator voices and
 // noise bursts on the platform's audio output, the sound and music
-// switches, the throttles of the frequent effects, and the music sequencer.
+// switches and volumes, the throttles of the frequent effects, and the music sequencer.
 //
 // Without an audio context (until the first unlock, or for good on a
 // platform without audio) every effect is skipped without touching a
@@ -30,6 +30,9 @@ class Synthesizer final : public Synth {
   void unlock() override;
   void setSound(bool on) override { sound_ = on; }
   void setMusic(bool on) override;
+  // A volume scales its bus's gain (the recipes' own gains stay as they
+  // are): 50 % is half the amplitude of 100 %.
+  void setVolumes(double music, double effects) override;
   void startMusic() override;
   void stopMusic() override { music_.stop(); }
   void play(Sfx sfx, int combo) override;
@@ -42,6 +45,7 @@ class Synthesizer final : public Synth {
   // True when the effect may sound now, recording the time; false while it
   // sounded less than ms ago.
   bool throttle(Sfx sfx, double ms);
+  void applyBusGains();
 
   AudioOutput& audio_;
   Timers& timers_;
@@ -49,6 +53,8 @@ class Synthesizer final : public Synth {
   bool context_ = false;
   bool sound_ = true;
   bool musicOn_ = true;
+  double musicVolume_ = 100;
+  double effectsVolume_ = 100;
   std::array<double, static_cast<int>(Sfx::Buy) + 1> last_{};  // ms; 0 before an effect first sounds
 };
 

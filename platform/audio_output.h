@@ -57,7 +57,8 @@ class AudioOutput {
   // the frame's first read; reads outside a frame are always fresh.
   virtual double now() = 0;
 
-  // Sets a gain of the graph; called once, right after the context is made.
+  // Sets a gain of the graph at once: right after the context is made, and
+  // the buses' again whenever a volume changes.
   virtual void setBusGain(AudioBus bus, double gain) = 0;
 
   // Schedules one voice or burst; ignored without context. Times already in

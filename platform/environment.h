@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace orvalith {
 
@@ -19,6 +20,13 @@ class Environment {
   // A whole number written with the digit grouping of the user's locale
   // (12345 reads "12,345" in English).
   virtual std::string formatCount(double n) = 0;
+
+  // Whether the system asks for reduced motion (the "fewer flashes"
+  // setting's default); read at start-up and when the settings are drawn.
+  virtual bool reducedMotion() = 0;
+  // The name the player's keyboard layout gives the key at code ("KeyW" is
+  // "z" on AZERTY), "" when the platform cannot tell.
+  virtual std::string keyName(std::string_view code) = 0;
 
   // --- Fullscreen --------------------------------------------------------
   // The page's fullscreen mode (in the desktop window the window follows the

@@ -61,12 +61,15 @@ class FrontEnd {
 
   // A key press anywhere in the window, repeats included (repeat is true for
   // the auto-repeat events of a held key). key is the key's value as the
-  // platform reports it ("a", "A", "ArrowLeft", " ", "Escape"), unchanged.
+  // platform reports it ("a", "A", "ArrowLeft", " ", "Escape"), unchanged;
+  // code is its position on the keyboard ("KeyW" wherever the layout
+  // prints "z" on it), "" when the platform gives none.
   // Returns true to suppress the key's default action (page scrolling).
-  virtual bool keyDown(std::string_view key, bool repeat) = 0;
-  // A key release anywhere in the window, with the same key value.
-  virtual void keyUp(std::string_view key) = 0;
-  // The window lost the focus: no key or pointer is held any longer.
+  virtual bool keyDown(std::string_view key, std::string_view code, bool repeat) = 0;
+  // A key release anywhere in the window, with the same key value and code.
+  virtual void keyUp(std::string_view key, std::string_view code) = 0;
+  // The window lost the focus (another window took it, or the page was
+  // hidden): no key or pointer is held any longer.
   virtual void blur() = 0;
 
   // A pointer pressed on the world canvas, in client (CSS pixel) coordinates.
@@ -115,8 +118,8 @@ class FrontEnd {
 // painter's): every input call is ignored and no key is suppressed.
 class InputlessFrontEnd : public FrontEnd {
  public:
-  bool keyDown(std::string_view, bool) override { return false; }
-  void keyUp(std::string_view) override {}
+  bool keyDown(std::string_view, std::string_view, bool) override { return false; }
+  void keyUp(std::string_view, std::string_view) override {}
   void blur() override {}
   bool pointerDown(int, double, double) override { return false; }
   void pointerMove(int, double, double) override {}

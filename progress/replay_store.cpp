@@ -70,9 +70,13 @@ std::optional<ReplayBytes> ReplayStore::daily(std::string_view day) {
 }
 
 void ReplayStore::forgetAll() {
+  forgetDaily();
+  storage_.remove(LAST_REPLAY_KEY);
+}
+
+void ReplayStore::forgetDaily() {
   for (const std::string& day : dailyDays()) storage_.remove(dailyItemKey(day));
   storage_.remove(DAILY_REPLAY_DAYS_KEY);
-  storage_.remove(LAST_REPLAY_KEY);
 }
 
 std::vector<std::string> ReplayStore::dailyDays() {

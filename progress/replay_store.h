@@ -54,6 +54,9 @@ class ReplayStore {
 
   // Forgets every kept replay, giving their room back to storage.
   void forgetAll();
+  // Forgets the daily bests' replays only: they go with the daily scores
+  // of the record they were played for.
+  void forgetDaily();
 
  private:
   std::optional<ReplayBytes> readItem(const std::string& key);

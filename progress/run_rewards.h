@@ -23,6 +23,7 @@ struct RunOutcome {
 // What the results screen shows.
 struct RunResults {
   bool win = false;
+  bool givenUp = false;  // the player gave the run up (Give up on the pause dialog)
   double time = 0;  // the run's uncapped time
   int kills = 0;
   int level = 1;

@@ -40,8 +40,10 @@ constexpr std::array<std::string_view, 10> RECORD_MEMBERS{"v",    "gold", "forge
                                                           "best", "daily", "runs", "wins",   "settings"};
 constexpr std::array<std::string_view, 3> BEST_MEMBERS{"time", "kills", "level"};
 constexpr std::array<std::string_view, 2> DAILY_MEMBERS{"key", "best"};
-constexpr std::array<std::string_view, 6> SETTINGS_MEMBERS{"sound",   "music",      "shake",
-                                                            "numbers", "fullscreen", "boardName"};
+constexpr std::array<std::string_view, 11> SETTINGS_MEMBERS{
+    "sound",       "music",         "shake",      "numbers",      "fullscreen", "boardName",
+    "musicVolume", "effectsVolume", "focusPause", "keys",         "fewerFlashes"};
+constexpr std::array<std::string_view, KEY_ACTION_COUNT> KEYS_MEMBERS{"up", "left", "down", "right", "pause"};
 
 // The record is two levels deep; only unknown members can nest further.
 // Copying and writing a JSON value recurse once per level, so a stored text
@@ -276,6 +278,24 @@ double forgeLevelInRange(std::string_view id, double level) {
   return std::clamp(roundHalfUp(level), 0.0, top);
 }
 
+// A volume as the settings can set it: a step of 10 from 0 to 100.
+double volumeInRange(double volume) { return std::clamp(10 * roundHalfUp(volume / 10), 0.0, 100.0); }
+
+// The stored bindings; one that is no bindable key falls back to its
+// default, and all of them do when two share a key (the player could not
+// reach one of the actions).
+KeyBindings keyBindings(const Json& keys) {
+  KeyBindings out;
+  for (std::size_t i = 0; i < KEY_ACTIONS.size(); ++i) {
+    const Json* code = member(keys, KEY_ACTIONS[i].id);
+    if (code && code->is_string() && bindableCode(code->get<std::string>())) out.codes[i] = code->get<std::string>();
+  }
+  for (std::size_t i = 0; i < out.codes.size(); ++i) {
+    if (out.actionOf(out.codes[i]) != static_cast<int>(i)) return KeyBindings{};
+  }
+  return out;
+}
+
 std::string dumped(const Json& j) {
   // Texts set in memory might hold broken UTF-8; replacing it keeps dump()
   // from throwing.
@@ -426,6 +446,19 @@ std::string writeRecord(const SaveRecord& r, const Writer::Visit& visit) {
     w.known("settings", "numbers", [&] { w.boolean(r.settings.numbers); });
     w.known("settings", "fullscreen", [&] { w.boolean(r.fullscreen); });
     w.known("settings", "boardName", [&] { w.text(r.boardName); });
+    w.known("settings", "musicVolume", [&] { w.number(r.musicVolume); });
+    w.known("settings", "effectsVolume", [&] { w.number(r.effectsVolume); });
+    w.known("settings", "focusPause", [&] { w.boolean(r.focusPause); });
+    w.known("settings", "keys", [&] {
+      w.open('{');
+      for (std::size_t i = 0; i < KEY_ACTIONS.size(); ++i) {
+        w.name(KEY_ACTIONS[i].id);
+        w.text(r.keys.codes[i]);
+      }
+      w.unknown(r.keysExtra);
+      w.close('}');
+    });
+    if (r.fewerFlashes) w.known("settings", "fewerFlashes", [&] { w.boolean(*r.fewerFlashes); });
     w.unknown(r.settingsExtra);
     w.close('}');
   });
@@ -523,6 +556,16 @@ SaveRecord saveFromParsed(const SaveJson& parsed) {
     in.boolean("numbers", r.settings.numbers);
     in.boolean("fullscreen", r.fullscreen);
     in.text("boardName", r.boardName);
+    in.number("musicVolume", r.musicVolume);
+    r.musicVolume = volumeInRange(r.musicVolume);
+    in.number("effectsVolume", r.effectsVolume);
+    r.effectsVolume = volumeInRange(r.effectsVolume);
+    in.boolean("focusPause", r.focusPause);
+    if (const Json* j = in.typed("fewerFlashes", Json::value_t::boolean)) r.fewerFlashes = j->get<bool>();
+    if (const Json* keys = in.typed("keys", Json::value_t::object)) {
+      r.keys = keyBindings(*keys);
+      r.keysExtra = unknownMembers(*keys, KEYS_MEMBERS);
+    }
     r.settingsExtra = unknownMembers(*settings, SETTINGS_MEMBERS);
   }
 

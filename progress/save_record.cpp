@@ -50,7 +50,13 @@ void SaveRecord::resetToDefaults() {
   // a pointer to it and must see the reset values.
   settings = d.settings;
   boardName = d.boardName;
+  musicVolume = d.musicVolume;
+  effectsVolume = d.effectsVolume;
+  focusPause = d.focusPause;
+  fewerFlashes = d.fewerFlashes;
+  keys = d.keys;
   settingsExtra = d.settingsExtra;
+  keysExtra = d.keysExtra;
   kept.clear();
   // extra stays: the defaults have no such members, so they belong to
   // whoever wrote them and go back out unchanged.

@@ -3,11 +3,13 @@
 // storage). Runs and the menus share its parts (the settings are read live).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "progress/key_bindings.h"
 #include "sim/content.h"
 #include "sim/settings.h"
 
@@ -72,6 +74,20 @@ struct SaveRecord {
   // inside "settings" as "boardName". Checked (base/player_name.h) each
   // time it is used, since any text may have been stored.
   std::string boardName;
+  // The rest of "settings", read by the interface and the sound only. The
+  // volumes of the music and of the sound effects, in percent (0 to 100 in
+  // steps of 10); the "Music" and "Sound effects" switches stay as mutes.
+  double musicVolume = 100;
+  double effectsVolume = 100;
+  // A run pauses when the window loses the focus ("Pause when in the
+  // background").
+  bool focusPause = true;
+  // The keys of the movement directions and pause ("keys").
+  KeyBindings keys;
+  // "Fewer flashes": no white copies of hit monsters and of the hurt hero.
+  // None until the player sets it: meanwhile it follows the system's
+  // reduced-motion preference. Stored only once set.
+  std::optional<bool> fewerFlashes;
 
   // Members the record does not know, at the top level and inside best,
   // daily and settings.
@@ -79,6 +95,7 @@ struct SaveRecord {
   UnknownMembers bestExtra;
   UnknownMembers dailyExtra;
   UnknownMembers settingsExtra;
+  UnknownMembers keysExtra;
   // Known members whose stored values were of the wrong type, in stored order.
   std::vector<KeptMember> kept;
 
@@ -113,8 +130,10 @@ void forgetRewrittenMembers(SaveRecord& record);
 // dropped from its list; a member (or forge level) of the wrong type is
 // also kept as stored (see KeptMember). Values no play could store are brought into range:
 // negative gold, runs, wins and bests read as 0, a best time above 600 as
-// 600, and a Forge level as the nearest whole level from 0 to the upgrade's
-// max. Time and memory are linear in the text's length.
+// 600, a Forge level as the nearest whole level from 0 to the upgrade's
+// max, a volume as the nearest step of 10 from 0 to 100. A key binding that
+// is no bindable code falls back to its default, and so does every binding
+// when two share a key. Time and memory are linear in the text's length.
 SaveRecord saveFromJson(std::string_view text);
 
 }  // namespace orvalith

@@ -152,4 +152,9 @@ void FrameLoop::drawStickOverlay(Canvas2D& ctx, const Stick& s) {
   ctx.setGlobalAlpha(1);
 }
 
+void FrameLoop::setFlashes(bool on) {
+  renderer_.setFlashes(on);
+  shown_.forget();
+}
+
 }  // namespace orvalith

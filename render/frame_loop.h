@@ -42,6 +42,10 @@ class FrameLoop {
   // the frame was left out.
   void onFrame(double nowMs);
 
+  // Hit flashes on or off (WorldRenderer::setFlashes); a world on show is
+  // drawn again.
+  void setFlashes(bool on);
+
   const Display& display() const { return display_; }
   double backdropTime() const { return backdropTime_; }
 

@@ -41,7 +41,7 @@ SpriteId enemySprite(const Enemy& e) {
 
 void WorldRenderer::blit(Canvas2D& ctx, const Sprite& sprite, double x, double y, double sx, double sy,
                          bool flash) const {
-  const ImageId image = flash ? sprite.flash : sprite.c;
+  const ImageId image = flash && flashes_ ? sprite.flash : sprite.c;
   const double ax = std::abs(sx);
   const double w = sprite.w * ax;
   const double h = sprite.h * sy;

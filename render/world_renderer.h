@@ -43,8 +43,13 @@ class WorldRenderer {
   // An arrow just inside the edge of the view, pointing from the camera at
   // the world point (x, y).
   void arrow(Canvas2D& ctx, const Run& run, double x, double y, const char* color, const Display& view) const;
+  // Whether hits show as white copies of the monster hit and of the hurt
+  // hero; off for players who asked for fewer flashes.
+  void setFlashes(bool on) { flashes_ = on; }
+
   // Draws a sprite with its anchor on (x, y), scaled by sx (negative mirrors
-  // it about the vertical through x) and sy; the white copy when flash.
+  // it about the vertical through x) and sy; the white copy when flash (and
+  // flashes are on).
   void blit(Canvas2D& ctx, const Sprite& sprite, double x, double y, double sx, double sy, bool flash) const;
   void drawEnemy(Canvas2D& ctx, const Run& run, const Enemy& e) const;
   void drawPlayer(Canvas2D& ctx, const Run& run) const;
@@ -71,6 +76,7 @@ class WorldRenderer {
 
   Graphics& graphics_;
   const SpriteAtlas& atlas_;
+  bool flashes_ = true;
   // Reused every frame so the depth sort allocates nothing once warmed up.
   std::vector<DepthEntry> depth_;
 };

@@ -1,62 +1,67 @@
 #include "ui/controls.h"
 
 #include <cmath>
-#include <iterator>
 
 namespace orvalith {
 
 namespace {
 
-// The movement keys by lower-cased key value; bit i of the held set stands
-// for MOVE_KEYS[i]. Each direction has two keys, and holding both counts once.
-constexpr std::string_view MOVE_KEYS[] = {"a", "arrowleft", "d", "arrowright", "w", "arrowup", "s", "arrowdown"};
-constexpr unsigned LEFT = 0x03, RIGHT = 0x0c, UP = 0x30, DOWN = 0xc0;
+// Bits of the held set: for each direction the bound key (bit 2i) and its
+// arrow (bit 2i + 1), in KeyAction order up, left, down, right. Holding both
+// counts once.
+constexpr std::string_view ARROWS[] = {"ArrowUp", "ArrowLeft", "ArrowDown", "ArrowRight"};
+constexpr unsigned UP = 0x03, LEFT = 0x0c, DOWN = 0x30, RIGHT = 0xc0;
 
-// The key's bit, or 0 for a key that does not move the hero.
-unsigned keyBit(std::string_view key) {
-  const std::string lower = lowerKey(key);
-  for (unsigned i = 0; i < std::size(MOVE_KEYS); ++i) {
-    if (lower == MOVE_KEYS[i]) return 1u << i;
+}  // namespace
+
+const KeyBindings Controls::DEFAULT_KEYS{};
+
+std::string codeForKey(std::string_view key) {
+  if (key.size() == 1) {
+    const char c = key[0];
+    if (c >= 'a' && c <= 'z') return std::string("Key") + static_cast<char>(c - 'a' + 'A');
+    if (c >= 'A' && c <= 'Z') return std::string("Key") + c;
+    if (c >= '0' && c <= '9') return std::string("Digit") + c;
+    if (c == ' ') return "Space";
+  }
+  return std::string(key);
+}
+
+unsigned Controls::keyBit(std::string_view key, std::string_view code) const {
+  const std::string placed = code.empty() ? codeForKey(key) : std::string(code);
+  for (unsigned i = 0; i < 4; ++i) {
+    if (placed == keys_->codes[i]) return 1u << (2 * i);
+    if (placed == ARROWS[i]) return 2u << (2 * i);
   }
   return 0;
 }
 
-}  // namespace
-
-std::string lowerKey(std::string_view key) {
-  std::string out(key);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-bool Controls::keyDown(std::string_view key) {
+bool Controls::keyDown(std::string_view key, std::string_view code) {
   // Pause keys act on every press and are never held, so they cannot move the
   // hero; their default action is none of our business.
-  if (key == "Escape" || key == "p" || key == "P") {
+  if (key == "Escape" || (code.empty() ? codeForKey(key) : std::string(code)) == keys_->code(KeyAction::Pause)) {
     onPause();
     return false;
   }
   if (key == "Shift") shift_ = true;
-  keys_ |= keyBit(key);
+  held_ |= keyBit(key, code);
   return key.substr(0, 5) == "Arrow" || key == " ";
 }
 
-void Controls::keyUp(std::string_view key) {
-  // Lower-cased like the press, so a key pressed with Shift and released
+void Controls::keyUp(std::string_view key, std::string_view code) {
+  // By position like the press, so a key pressed with Shift and released
   // without it (or the reverse) is still released.
   if (key == "Shift") shift_ = false;
-  keys_ &= ~keyBit(key);
+  held_ &= ~keyBit(key, code);
 }
 
-bool Controls::held(std::string_view key) const {
-  const unsigned bit = keyBit(key);
-  return bit != 0 && (keys_ & bit) != 0;
+bool Controls::held(std::string_view key, std::string_view code) const {
+  const unsigned bit = keyBit(key, code);
+  return bit != 0 && (held_ & bit) != 0;
 }
 
 void Controls::blur() {
-  keys_ = 0;
+  held_ = 0;
   shift_ = false;
   release();
 }
@@ -90,10 +95,10 @@ void Controls::release() {
 
 Movement Controls::move() const {
   double x = 0, y = 0;
-  if (keys_ & LEFT) x -= 1;
-  if (keys_ & RIGHT) x += 1;
-  if (keys_ & UP) y -= 1;
-  if (keys_ & DOWN) y += 1;
+  if (held_ & LEFT) x -= 1;
+  if (held_ & RIGHT) x += 1;
+  if (held_ & UP) y -= 1;
+  if (held_ & DOWN) y += 1;
   if (x != 0 || y != 0) {
     // The movement feeds the simulation, so only sqrt (exact everywhere) is
     // used for lengths, never hypot.

@@ -1,6 +1,8 @@
-// The player's input turned into a movement vector and a pause request: WASD
-// or the arrow keys for eight-way movement, and one dragged pointer acting as
-// a floating virtual stick whose centre is placed where the press lands.
+// The player's input turned into a movement vector and a pause request: the
+// bound movement keys (WASD by position unless rebound, progress/
+// key_bindings.h) or the arrow keys for eight-way movement, and one dragged
+// pointer acting as a floating virtual stick whose centre is placed where
+// the press lands.
 //
 // Who calls: the web layer forwards the browser's key, focus and pointer
 // events to the plain methods below as they arrive (between frames); the
@@ -12,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "progress/key_bindings.h"
 #include "render/run_input.h"
 #include "sim/stick.h"
 
@@ -27,12 +30,19 @@ class Controls {
   // controller sets it once at start-up; the default does nothing.
   std::function<void()> onPause = [] {};
 
-  // A key was pressed (or auto-repeated); key is its UI Events key value,
-  // compared lower-cased (so Shift or Caps Lock change nothing). Returns
-  // whether the caller should suppress the browser's default action (arrows
-  // and space would scroll the page).
-  bool keyDown(std::string_view key);
-  void keyUp(std::string_view key);
+  // The bindings read on every key; the app controller points them at the
+  // save record's, so a rebinding counts from the next key. Until then the
+  // defaults.
+  void bind(const KeyBindings& keys) { keys_ = &keys; }
+
+  // A key was pressed (or auto-repeated): key is its UI Events key value,
+  // code its position (KeyboardEvent.code); movement and pause go by code,
+  // so neither the layout nor Shift or Caps Lock change them. A key without
+  // a code (an on-screen keyboard gives none) is placed by its value
+  // (codeForKey). Returns whether the caller should suppress the browser's
+  // default action (arrows and space would scroll the page).
+  bool keyDown(std::string_view key, std::string_view code = {});
+  void keyUp(std::string_view key, std::string_view code = {});
   // The window lost focus: nothing may stay held while it is in the background.
   void blur();
 
@@ -53,20 +63,27 @@ class Controls {
   Movement move() const;
 
   const Stick& stick() const { return stick_; }
-  // Whether this movement key (by its key value, any case) is held. Only
-  // the eight movement keys are ever held.
-  bool held(std::string_view key) const;
+  // Whether this movement key (as keyDown places it) is held. Only the
+  // four bound movement keys and the arrows are ever held.
+  bool held(std::string_view key, std::string_view code = {}) const;
   // Whether a Shift key is down (it turns Tab around in the menus).
   bool shiftHeld() const { return shift_; }
 
  private:
-  unsigned keys_ = 0;  // bit i: MOVE_KEYS[i] (controls.cpp) is held
+  // The key's movement bit (controls.cpp), 0 for one that does not move.
+  unsigned keyBit(std::string_view key, std::string_view code) const;
+
+  const KeyBindings* keys_ = &DEFAULT_KEYS;
+  static const KeyBindings DEFAULT_KEYS;
+  unsigned held_ = 0;  // movement bits of the keys held
   bool shift_ = false;
   Stick stick_;
 };
 
-// ASCII lower case of a whole key value ("ArrowLeft" -> "arrowleft", "W" -> "w").
-// Bytes outside ASCII are kept, so multi-byte characters pass through intact.
-std::string lowerKey(std::string_view key);
+// Where a key without a code sits, by its value: a letter at the key of that
+// letter ("w" or "W" -> "KeyW"), a digit on the digit row, the space bar;
+// any other key value is its own code ("ArrowLeft", "Escape").
+std::string codeForKey(std::string_view key);
+
 
 }  // namespace orvalith

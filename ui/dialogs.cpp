@@ -87,9 +87,16 @@ void Dialogs::showResults(const RunResults& r, const BoardSend& board) {
   clearOptions();
 
   Html h;
-  h.raw(r.win ? "<div class=\"screen modal-screen results win\"><h2>Victory!</h2>"
-              : "<div class=\"screen modal-screen results\"><h2>Defeated</h2>");
-  h.raw(r.win ? "<p class=\"sub\">The Hollow Warlord has fallen." : "<p class=\"sub\">The horde got you this time.");
+  if (r.win) {
+    h.raw("<div class=\"screen modal-screen results win\"><h2>Victory!</h2>");
+    h.raw("<p class=\"sub\">The Hollow Warlord has fallen.");
+  } else if (r.givenUp) {
+    h.raw("<div class=\"screen modal-screen results\"><h2>Run given up</h2>");
+    h.raw("<p class=\"sub\">You gave this run up. What you found is yours.");
+  } else {
+    h.raw("<div class=\"screen modal-screen results\"><h2>Defeated</h2>");
+    h.raw("<p class=\"sub\">The horde got you this time.");
+  }
   if (r.newBest) h.raw(" <b>New best!</b>");
   h.raw("</p>");
 

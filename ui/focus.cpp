@@ -1,5 +1,8 @@
 #include "ui/focus.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "ui/nearest_action.h"
 
 namespace orvalith {
@@ -79,6 +82,15 @@ bool sameNames(const std::vector<ScreenAction>& a, const std::vector<ScreenActio
   return true;
 }
 
+// The position in actions of the action with was's name and argument, or
+// otherwise.
+int sameAction(const std::vector<ScreenAction>& actions, const ScreenAction& was, int otherwise) {
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    if (actions[i].act == was.act && actions[i].arg == was.arg) return static_cast<int>(i);
+  }
+  return otherwise;
+}
+
 }  // namespace
 
 std::optional<Nav> navForKey(std::string_view key, bool shift) {
@@ -118,16 +130,29 @@ std::vector<ScreenAction> readActions(std::string_view m) {
 
 void Focus::shown(std::string_view markup) {
   std::vector<ScreenAction> next = readActions(markup);
-  int index = next.empty() ? -1 : 0;
-  if (!fresh_ && index_ >= 0 && sameNames(actions_, next)) {
-    const ScreenAction& was = actions_[static_cast<std::size_t>(index_)];
-    index = index_;
-    for (std::size_t i = 0; i < next.size(); ++i) {
-      if (next[i].act == was.act && next[i].arg == was.arg) {
-        index = static_cast<int>(i);
-        break;
-      }
+  // A screen opens on its first action that stays in the game: a link
+  // leads away from it.
+  int index = -1;
+  for (std::size_t i = 0; i < next.size() && index < 0; ++i) {
+    if (next[i].act != LINK_ACTION) index = static_cast<int>(i);
+  }
+  if (index < 0 && !next.empty()) index = 0;
+  const bool redraw = !fresh_ && index_ >= 0 && sameNames(actions_, next);
+  if (redraw) {
+    index = sameAction(next, actions_[static_cast<std::size_t>(index_)], index_);
+  } else if (!fresh_) {
+    // Back on a screen left for another (Escape from the Forge to the
+    // menu): the button that opened the other one is focused again.
+    auto back = std::find_if(left_.rbegin(), left_.rend(), [&](const Left& l) { return sameNames(l.actions, next); });
+    if (back != left_.rend()) {
+      index = sameAction(next, back->focused, index);
+      left_.erase(std::prev(back.base()), left_.end());
+    } else if (index_ >= 0) {
+      if (left_.size() == MAX_LEFT) left_.erase(left_.begin());
+      left_.push_back(Left{actions_, actions_[static_cast<std::size_t>(index_)]});
     }
+  } else {
+    left_.clear();
   }
   actions_ = std::move(next);
   index_ = index;

@@ -54,16 +54,23 @@ class Focus {
   Focus(Document& doc, ElementId root) : doc_(doc), root_(root) {}
 
   // The layer got new markup. A screen that opens starts at its first
-  // action. A redraw of the screen on show (the same action names in the
-  // same order: a Forge purchase, a toggle, a hero selected) keeps the
-  // focused action (same data-act and data-arg), or else its place (the
-  // hero just selected gave its button's place to another). After
-  // restart() every screen counts as opening.
+  // action that is no link (LINK_ACTION). A redraw of the screen on show
+  // (the same action names in the same order: a Forge purchase, a toggle, a
+  // hero selected) keeps the focused action (same data-act and data-arg),
+  // or else its place (the hero just selected gave its button's place to
+  // another). A screen that was left for another and is shown again (the
+  // main menu after the Forge, the pause dialog after its settings) starts
+  // at the action that was focused when it was left: the one that opened
+  // the other. After restart() every screen counts as opening anew.
   void shown(std::string_view markup);
   // The layer was closed: no actions, nothing focused.
   void closed();
   // The next screen written starts at its first action, whatever it holds.
   void restart() { fresh_ = true; }
+
+  // The data-act of the page's links (the maker's site, privacy, terms):
+  // they take the focus like any action, and the browser follows them.
+  static constexpr std::string_view LINK_ACTION = "link";
 
   // Next and Previous (Tab, Shift+Tab) move the focus one action on or back
   // in reading order, wrapping at the ends. Up, Down, Left and Right move it
@@ -83,6 +90,9 @@ class Focus {
   bool keysInUse();
   // A pointer was pressed anywhere: the ring hides until the next key.
   void pointerInUse();
+  // Whether keys or a pad are what the player uses now (since the last
+  // pointer press).
+  bool keyboardInUse() const { return keyboard_; }
 
   // Whether a screen or dialog is on show (from shown() until closed()).
   bool showing() const { return showing_; }
@@ -99,9 +109,17 @@ class Focus {
   // The screen's layout, read for a direction: one box per action.
   int inDirection(Nav nav);
 
+  // A screen left for another, and its action focused then.
+  struct Left {
+    std::vector<ScreenAction> actions;
+    ScreenAction focused;
+  };
+  static constexpr std::size_t MAX_LEFT = 4;
+
   Document& doc_;
   ElementId root_;
   std::vector<ScreenAction> actions_;
+  std::vector<Left> left_;  // the screens left, most recent last
   std::vector<LayoutBox> boxes_;
   int index_ = -1;  // into actions_; -1 when there is none
   bool showing_ = false;

@@ -67,7 +67,7 @@ std::string goldPill(const SpriteAtlas& atlas, std::string_view groupedGold) {
 
 std::string brand() {
   Html h;
-  h.raw("<a class=\"brand\" href=\"")
+  h.raw("<a class=\"brand\" data-act=\"link\" href=\"")
       .raw(MAKER_SITE)
       .raw("\" target=\"_blank\" rel=\"noopener\">a <b>quorla</b> game</a>");
   return h.take();

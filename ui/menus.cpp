@@ -9,7 +9,9 @@
 #include "sim/daily.h"
 #include "ui/markup.h"
 #include "ui/overlay.h"
+#include "ui/controls.h"
 #include "ui/screen_actions.h"
+#include "ui/settings_markup.h"
 
 namespace orvalith {
 
@@ -239,25 +241,47 @@ void Menus::showShop() {
 
 void Menus::showSettings(bool inRun) {
   inRun_ = inRun;
+  listening_ = -1;
+  keyNote_.clear();
+  showSettingsAgain();
+}
+
+void Menus::showSettingsAgain() {
+  const bool inRun = inRun_;
   resetArmed_ = false;
   Html h;
   h.raw(inRun ? "<div class=\"screen panel-screen modal-screen\">" : "<div class=\"screen panel-screen\">")
       .raw("<div class=\"topbar\"><button class=\"btn ghost small\" data-act=\"")
       .raw(inRun ? "back-pause" : "menu")
       .raw("\">\u2190 Back</button></div><h2>Settings</h2><div class=\"list\">");
-  for (const SettingRow& row : SETTING_ROWS) {
-    h.raw(save_.settings.*row.field ? "<button class=\"toggle on\"" : "<button class=\"toggle\"")
+  auto toggleRow = [&h](bool on, std::string_view key, std::string_view label) {
+    h.raw(on ? "<button class=\"toggle on\"" : "<button class=\"toggle\"")
         .raw(" data-act=\"toggle\" data-arg=\"")
-        .raw(row.key)
+        .raw(key)
         .raw("\"><span>")
-        .text(row.label)
+        .text(label)
         .raw("</span><i></i></button>");
+  };
+  for (const SettingRow& row : SETTING_ROWS) {
+    toggleRow(save_.settings.*row.field, row.key, row.label);
+    if (row.field == &Settings::sound) h.raw(volumeRow("effects", "Effects volume", save_.effectsVolume));
+    if (row.field == &Settings::music) h.raw(volumeRow("music", "Music volume", save_.musicVolume));
   }
+  toggleRow(fewerFlashes(save_, env_), "flashes", "Fewer flashes");
+  toggleRow(save_.focusPause, "focus-pause", "Pause when in the background");
   if (fullscreen_.available()) {
     h.raw(fullscreen_.on() ? "<button class=\"toggle on\"" : "<button class=\"toggle\"")
         .raw(" data-act=\"fullscreen\"><span>Fullscreen</span><i></i></button>");
   }
   h.raw("</div>");
+  ControlsShown controls;
+  for (std::size_t i = 0; i < KEY_ACTIONS.size(); ++i) {
+    const std::string& code = save_.keys.codes[i];
+    controls.names[i] = shownKeyName(code, env_, learned_[i].first == code ? learned_[i].second : "");
+  }
+  controls.listening = listening_;
+  controls.note = keyNote_;
+  h.raw(controlsPart(controls));
   if (!inRun) {
     h.raw(
         "<p class=\"sub\">Progress is saved on this device. quorla accounts with cloud saves are coming.</p>");
@@ -267,14 +291,14 @@ void Menus::showSettings(bool inRun) {
   }
   h.raw("<p class=\"sub small\">orvalith 0.1.0 \u00b7 <a href=\"")
       .raw(MAKER_SITE)
-      .raw("/privacy/\" target=\"_blank\" rel=\"noopener\">Privacy</a> \u00b7 <a href=\"")
+      .raw("/privacy/\" target=\"_blank\" rel=\"noopener\" data-act=\"link\">Privacy</a> \u00b7 <a href=\"")
       .raw(MAKER_SITE)
-      .raw("/terms/\" target=\"_blank\" rel=\"noopener\">Terms</a></p></div>");
+      .raw("/terms/\" target=\"_blank\" rel=\"noopener\" data-act=\"link\">Terms</a></p></div>");
   set(&Menus::showSettingsAgain, h.str(), inRun ? "modal" : "");
 }
 
 void Menus::set(void (Menus::*screen)(), std::string_view markup, std::string_view overlayClass) {
-  overlay_.set(markup, overlayClass);
+  overlay_.set(markup, overlayClass.empty() && overWorld_ ? "modal" : overlayClass);
   shown_ = screen;
   shownAt_ = overlay_.writes();
 }
@@ -363,26 +387,102 @@ void Menus::pickHero(std::string_view id) {
 }
 
 void Menus::toggle(std::string_view key) {
+  if (key == "flashes" || key == "focus-pause") {
+    act_.refreshSave();
+    if (key == "flashes") {
+      save_.fewerFlashes = !fewerFlashes(save_, env_);
+    } else {
+      save_.focusPause = !save_.focusPause;
+    }
+    act_.persist();
+    showSettingsAgain();
+    return;
+  }
   for (const SettingRow& row : SETTING_ROWS) {
     if (key != row.key) continue;
     act_.refreshSave();
     bool& on = save_.settings.*row.field;
     on = !on;
     act_.persist();
-    showSettings(inRun_);
+    showSettingsAgain();
     return;
   }
 }
 
+void Menus::volume(std::string_view arg) {
+  const std::size_t colon = arg.find(':');
+  const std::string_view id = arg.substr(0, colon);
+  if (colon == std::string_view::npos || (id != "music" && id != "effects")) return;
+  act_.refreshSave();
+  double& volume = id == "music" ? save_.musicVolume : save_.effectsVolume;
+  const double next = steppedVolume(volume, arg.substr(colon + 1));
+  if (next == volume) return;
+  volume = next;
+  act_.persist();
+  showSettingsAgain();
+}
+
+void Menus::rebind(std::string_view id) {
+  for (std::size_t i = 0; i < KEY_ACTIONS.size(); ++i) {
+    if (id != KEY_ACTIONS[i].id) continue;
+    listening_ = static_cast<int>(i);
+    keyNote_.clear();
+    showSettingsAgain();
+    return;
+  }
+}
+
+bool Menus::bindKey(std::string_view key, std::string_view code) {
+  if (listening_ < 0) return false;
+  if (key == "Escape") {
+    stopWaiting();
+    return true;
+  }
+  const std::string placed = code.empty() ? codeForKey(key) : std::string(code);
+  const std::string name = shownKeyName(placed, env_, key);
+  act_.refreshSave();
+  const int taken = save_.keys.actionOf(placed);
+  if (!bindableCode(placed)) {
+    keyNote_ = name + " can't be used here. Press a letter, a digit or the space bar.";
+  } else if (taken >= 0 && taken != listening_) {
+    keyNote_ = name + " is taken by " + KEY_ACTIONS[static_cast<std::size_t>(taken)].label + ".";
+  } else {
+    const std::size_t i = static_cast<std::size_t>(listening_);
+    save_.keys.codes[i] = placed;
+    learned_[i] = {placed, std::string(key)};
+    act_.persist();
+    listening_ = -1;
+    keyNote_.clear();
+  }
+  showSettingsAgain();
+  return true;
+}
+
+void Menus::stopWaiting() {
+  forgetWaiting();
+  showSettingsAgain();
+}
+
+void Menus::resetKeys() {
+  act_.refreshSave();
+  save_.keys = KeyBindings{};
+  act_.persist();
+  listening_ = -1;
+  keyNote_.clear();
+  showSettingsAgain();
+}
+
 void Menus::toggleFullscreen() {
   fullscreen_.toggle();
-  showSettings(inRun_);
+  showSettingsAgain();
 }
 
 bool Menus::reset() {
   if (!resetArmed_) {
     resetArmed_ = true;
-    overlay_.setActionText("reset", "Tap again to erase gold, forge and heroes");
+    // Said the way the player pressed it: keys and pads press, fingers tap.
+    overlay_.setActionText("reset", overlay_.focus().keyboardInUse() ? "Press again to erase gold, forge and heroes"
+                                                                    : "Tap again to erase gold, forge and heroes");
     return false;
   }
   resetArmed_ = false;

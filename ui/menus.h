@@ -1,17 +1,20 @@
 // The screens between runs (main menu, how to play, the Forge, heroes, shop,
 // settings) and the menu rules that change the save record: Forge purchases,
-// hero unlock and selection, the settings' switches and the two-tap reset.
+// hero unlock and selection, the settings' switches, volumes and key
+// bindings, and the two-press reset.
 // The record is changed in place, then stored through ScreenActions::persist.
 //
 // Who calls: the Screens dispatcher, for the actions of these screens and
 // when the main menu is to show.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "progress/key_bindings.h"
 #include "ui/board_markup.h"
 #include "ui/progress_markup.h"
 #include "ui/fullscreen_setting.h"
@@ -61,7 +64,31 @@ class Menus {
   // already disabled, so only a forged click could send them.
   void buy(std::string_view id);
   void pickHero(std::string_view id);
+  // key: a switch of the run's settings, "flashes" (Fewer flashes) or
+  // "focus-pause".
   void toggle(std::string_view key);
+  // The action "volume": arg "music" or "effects", then ":+", ":-" (a step)
+  // or ":" and a value (a mark pressed or dragged over); steppedVolume.
+  void volume(std::string_view arg);
+
+  // The Controls part. "rebind" (arg an action's id) waits for the action's
+  // new key; the next key pressed (bindKey) is bound, unless it is taken by
+  // another action or cannot be bound (the part says so and goes on
+  // waiting); Escape, a pad's Back or any other action stops waiting.
+  // "keys-reset" binds the defaults again.
+  void rebind(std::string_view id);
+  // A key press while an action waits for its key: returns false when none
+  // waits (the key goes on as usual).
+  bool bindKey(std::string_view key, std::string_view code);
+  bool waitingForKey() const { return listening_ >= 0; }
+  // Stops waiting and draws the settings again (Escape, a pad's Back).
+  void stopWaiting();
+  // Stops waiting without drawing: another action follows, which draws.
+  void forgetWaiting() {
+    listening_ = -1;
+    keyNote_.clear();
+  }
+  void resetKeys();
   // The action "reset": the first tap arms it, the second in a row erases
   // the record and stores it. Returns true when it erased (the caller then
   // shows the main menu).
@@ -77,6 +104,10 @@ class Menus {
   // ends; the screens here set it themselves.
   bool inRun() const { return inRun_; }
   void setInRun(bool inRun) { inRun_ = inRun; }
+  // Whether a run's world stays behind the screens (the results of a run
+  // on show): they then dim and blur it as a dialog does, instead of
+  // standing over its frozen last frame. Set by the dispatcher.
+  void setOverWorld(bool over) { overWorld_ = over; }
   bool resetArmed() const { return resetArmed_; }
 
   // The kept replays the main menu offers; set by the app controller when
@@ -107,7 +138,7 @@ class Menus {
   // Writes a screen and remembers it for redraw() (none: a dialog that is
   // not drawn again).
   void set(void (Menus::*screen)(), std::string_view markup, std::string_view overlayClass = "");
-  void showSettingsAgain() { showSettings(inRun_); }
+  void showSettingsAgain();
   void showBoardAgain();
   void showRunsAgain();
 
@@ -125,7 +156,14 @@ class Menus {
   unsigned shownAt_ = 0;
 
   bool inRun_ = false;
+  bool overWorld_ = false;
   bool resetArmed_ = false;
+  // The Controls part: the action waiting for its key (-1: none), why the
+  // last key was refused, and the key values the bound codes were pressed
+  // as (a name for the key where the platform cannot tell the layout's).
+  int listening_ = -1;
+  std::string keyNote_;
+  std::array<std::pair<std::string, std::string>, KEY_ACTION_COUNT> learned_;  // code, key value
   ReplayShelf replayShelf_;
   std::optional<UnfinishedRunShown> unfinished_;
   BoardView board_;

@@ -46,6 +46,7 @@ Movement padMovement(const PadReading& pad) {
 const PadCommands& PadInput::update(const GamepadReadings& readings, double nowMs) {
   commands_.count = 0;
   commands_.start = false;
+  commands_.lost = false;
   move_ = {};
   Direction wanted = Direction::None;
   unsigned pressed = 0;  // buttons that went down this frame, on any pad
@@ -54,16 +55,26 @@ const PadCommands& PadInput::update(const GamepadReadings& readings, double nowM
     const PadReading& pad = readings.pads[p];
     const std::size_t slot = static_cast<std::size_t>(p);
     if (!pad.present()) {
+      if (present_[slot] && playing_ == p) {
+        commands_.lost = true;
+        playing_ = -1;
+      }
       present_[slot] = false;
       held_[slot] = 0;
       continue;
     }
     const unsigned now = heldButtons(pad);
-    if (present_[slot]) pressed |= now & ~held_[slot];
+    if (present_[slot] && (now & ~held_[slot]) != 0) {
+      pressed |= now & ~held_[slot];
+      playing_ = p;
+    }
     present_[slot] = true;
     held_[slot] = now;
 
-    if (!steering()) move_ = padMovement(pad);
+    if (!steering()) {
+      move_ = padMovement(pad);
+      if (steering()) playing_ = p;
+    }
     if (wanted == Direction::None) {
       double x = 0, y = 0;
       dpad(pad, x, y);

@@ -13,7 +13,9 @@
 // past half way) gives one command when it begins and, held, repeats after a
 // delay like a key's auto-repeat. A pad that appears with buttons already held (the press that
 // made the platform expose it) gives no command for them until they are
-// released and pressed again. A pad that leaves holds nothing any more.
+// released and pressed again. A pad that leaves holds nothing any more;
+// when it was the pad played with last (the last to press a button or give
+// a direction), the frame says so, and a run pauses.
 //
 // Who calls: the app controller, once per frame with the frame's readings,
 // before the frame loop steps the run; the movement is then read by the
@@ -34,6 +36,8 @@ struct PadCommands {
   std::array<Nav, 3> navs{};  // at most a direction, Activate and Back
   int count = 0;
   bool start = false;
+  // The pad played with last went away (unplugged, out of battery).
+  bool lost = false;
 
   const Nav* begin() const { return navs.data(); }
   const Nav* end() const { return navs.data() + count; }
@@ -68,6 +72,7 @@ class PadInput {
   // starts from what it holds then.
   std::array<unsigned, GamepadReadings::PADS> held_{};
   std::array<bool, GamepadReadings::PADS> present_{};
+  int playing_ = -1;  // the slot played with last, -1 for none
   Direction direction_ = Direction::None;
   bool directionKept_ = false;
   double nextRepeatMs_ = 0;

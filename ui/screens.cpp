@@ -1,5 +1,7 @@
 #include "ui/screens.h"
 
+#include <string>
+
 #include "audio/synth.h"
 #include "ui/board_actions.h"
 #include "ui/history_actions.h"
@@ -72,7 +74,21 @@ bool Screens::navigate(Nav nav) {
   // The first key after pointer use shows the ring where the focus is.
   const bool revealed = focus.keysInUse();
   const ScreenAction* target = nullptr;
+  const ScreenAction* focused = focus.focused();
+  if (nav == Nav::Back && menus_.waitingForKey()) {
+    // A pad cannot give a key: its Back leaves the wait, not the screen.
+    menus_.stopWaiting();
+    return true;
+  }
+  if (!revealed && (nav == Nav::Left || nav == Nav::Right) && focused != nullptr && focused->act == "volume") {
+    // Left and right step a focused volume instead of leaving it.
+    const std::string arg = focused->arg + (nav == Nav::Right ? ":+" : ":-");
+    press("volume", arg, focused->disabled);
+    return true;
+  }
   if (nav == Nav::Activate) {
+    // The browser follows a focused link itself: the key is left to it.
+    if (focused != nullptr && focused->act == Focus::LINK_ACTION) return false;
     target = focus.focused();
   } else if (nav == Nav::Back) {
     for (std::string_view act : BACK_ACTIONS) {
@@ -92,6 +108,8 @@ bool Screens::navigate(Nav nav) {
 
 void Screens::handle(std::string_view action, std::string_view argument) {
   synth_.play(Sfx::Ui, 0);
+  // Any action but choosing a row of the Controls ends the wait for a key.
+  if (action != "rebind") menus_.forgetWaiting();
   // Every action of the interface and who performs it. Replay, board and
   // history actions do nothing until their handlers are set.
   using Perform = void (*)(Screens&, std::string_view arg);
@@ -112,6 +130,9 @@ void Screens::handle(std::string_view action, std::string_view argument) {
       {"hero", [](Screens& s, std::string_view arg) { s.menus_.pickHero(arg); }},
       {"toggle", [](Screens& s, std::string_view arg) { s.menus_.toggle(arg); }},
       {"fullscreen", [](Screens& s, std::string_view) { s.menus_.toggleFullscreen(); }},
+      {"volume", [](Screens& s, std::string_view arg) { s.menus_.volume(arg); }},
+      {"rebind", [](Screens& s, std::string_view arg) { s.menus_.rebind(arg); }},
+      {"keys-reset", [](Screens& s, std::string_view) { s.menus_.resetKeys(); }},
       {"reset",
        [](Screens& s, std::string_view) {
          if (s.menus_.reset()) s.showMenu();
@@ -179,11 +200,13 @@ void Screens::handle(std::string_view action, std::string_view argument) {
 void Screens::showHud(const Run& run) {
   overlay_.close();
   menus_.setInRun(true);
+  menus_.setOverWorld(false);
   dialogs_.clearOptions();
   hud_.show(run);
 }
 
 void Screens::showMenu() {
+  menus_.setOverWorld(false);
   dialogs_.clearOptions();
   hud_.hide();
   menus_.showMenu();
@@ -191,6 +214,7 @@ void Screens::showMenu() {
 
 void Screens::showResults(const RunResults& results, const BoardSend& board) {
   menus_.setInRun(false);
+  menus_.setOverWorld(true);
   hud_.hide();
   dialogs_.showResults(results, board);
 }

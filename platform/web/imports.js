@@ -59,6 +59,9 @@ mergeInto(LibraryManager.library, {
   orvjs_random_fill: function (dst, count) { Module.orv.randomFill(dst, count); },
   orvjs_coarse_pointer: function () { return Module.orv.coarsePointer(); },
   orvjs_format_count: function (n, dst, cap) { return Module.orv.formatCount(n, dst, cap); },
+  orvjs_reduced_motion: function () { return Module.orv.reducedMotion(); },
+  // code: len bytes of the caller's; dst: cap bytes of the caller's, written here.
+  orvjs_key_name: function (code, len, dst, cap) { return Module.orv.keyName(code, len, dst, cap); },
 
   orvjs_fullscreen_available: function () { return Module.orv.fullscreenAvailable(); },
   orvjs_fullscreen: function () { return Module.orv.fullscreen(); },

@@ -150,6 +150,12 @@ int orvjs_coarse_pointer();
 // nothing is pending; otherwise dst is untouched and the text waits for
 // orvjs_take_text. Everyday counts fit a small buffer and cost one call.
 int orvjs_format_count(double n, char* dst, int cap);
+// 1 when the system asks for reduced motion (the media query).
+int orvjs_reduced_motion();
+// The keyboard layout's name for the key at code (len bytes, the caller's),
+// as orvjs_format_count gives its text; 0 bytes when the browser cannot
+// tell (it has no keyboard layout map, or has not read it yet).
+int orvjs_key_name(const char* code, int len, char* dst, int cap);
 
 // --- Fullscreen ----------------------------------------------------------------------
 

@@ -92,15 +92,16 @@ EMSCRIPTEN_KEEPALIVE void orv_resize(double innerW, double innerH, double dpr) {
   app->graphics.flush();
 }
 
-// key: keyLength bytes at the start of the text buffer.
-EMSCRIPTEN_KEEPALIVE int orv_key_down(int keyLength, int repeat) {
-  const bool prevent = app->frontEnd->keyDown(text(0, keyLength), repeat != 0);
+// The key's value (keyLength bytes at the start of the text buffer), then
+// its code (codeLength bytes after it).
+EMSCRIPTEN_KEEPALIVE int orv_key_down(int keyLength, int codeLength, int repeat) {
+  const bool prevent = app->frontEnd->keyDown(text(0, keyLength), text(keyLength, codeLength), repeat != 0);
   app->graphics.flush();
   return prevent ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE void orv_key_up(int keyLength) {
-  app->frontEnd->keyUp(text(0, keyLength));
+EMSCRIPTEN_KEEPALIVE void orv_key_up(int keyLength, int codeLength) {
+  app->frontEnd->keyUp(text(0, keyLength), text(keyLength, codeLength));
   app->graphics.flush();
 }
 

@@ -258,6 +258,12 @@ class WebPlatform {
     this.pending = null;       // encoded text waiting for orvjs_take_text
     this.timers = new Map();   // C++ timer id -> browser timer id
     this.numberFormat = new Intl.NumberFormat();
+    // The keyboard layout's names of keys by code, where the browser tells
+    // them (navigator.keyboard); read again whenever the window gets the
+    // focus back, since the player may have switched layouts meanwhile.
+    this.layout = null;
+    this.readLayout();
+    window.addEventListener('focus', () => this.readLayout());
     this.textPtr = 0;          // the entry's text buffer and its size
     this.textCap = 0;
     this.picker = null;        // the file input behind filePick, made on first use
@@ -668,6 +674,24 @@ class WebPlatform {
 
   coarsePointer() { return window.matchMedia('(pointer: coarse)').matches ? 1 : 0; }
 
+  reducedMotion() { return window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0; }
+
+  readLayout() {
+    try {
+      navigator.keyboard?.getLayoutMap?.().then((map) => { this.layout = map; }, () => {});
+    } catch {
+      // Refused (outside a secure context, or in a frame): no names then.
+    }
+  }
+
+  // The layout's name for the key at code (ptr, len), into dst as
+  // formatCount writes; 0 bytes when the browser does not tell.
+  keyName(ptr, len, dst, cap) {
+    const name = this.layout?.get(this.text(ptr, len)) ?? '';
+    const { read, written } = encoder.encodeInto(name, this.mod.HEAPU8.subarray(dst, dst + cap));
+    return read === name.length ? written : this.hold(name);
+  }
+
   // Into dst when the whole text fits in cap bytes, else held for
   // orvjs_take_text; either way its byte length.
   formatCount(n, dst, cap) {
@@ -736,12 +760,12 @@ class WebPlatform {
     const pause = document.getElementById('pause-btn');
 
     window.addEventListener('keydown', (e) => {
-      const [n] = this.putTexts(String(e.key ?? ''));
-      if (m._orv_key_down(n, e.repeat ? 1 : 0)) e.preventDefault();
+      const [n, c] = this.putTexts(String(e.key ?? ''), String(e.code ?? ''));
+      if (m._orv_key_down(n, c, e.repeat ? 1 : 0)) e.preventDefault();
     });
     window.addEventListener('keyup', (e) => {
-      const [n] = this.putTexts(String(e.key ?? ''));
-      m._orv_key_up(n);
+      const [n, c] = this.putTexts(String(e.key ?? ''), String(e.code ?? ''));
+      m._orv_key_up(n, c);
     });
     window.addEventListener('blur', () => m._orv_blur());
     window.addEventListener('resize', () => m._orv_resize(window.innerWidth, window.innerHeight,
@@ -776,12 +800,36 @@ class WebPlatform {
     canvas.addEventListener('pointercancel', (e) => m._orv_pointer_up(e.pointerId));
 
     ui?.addEventListener('click', (e) => {
+      // A press on a mark of a slider was delivered as it went down.
+      if (e.target instanceof Element && e.target.closest('[data-drag]')) return;
       const el = e.target instanceof Element ? e.target.closest('[data-act]') : null;
       if (!el || !ui.contains(el)) return;
       const [actLen, argLen] = this.putTexts(el.getAttribute('data-act') ?? '', el.getAttribute('data-arg') ?? '');
       m._orv_ui_click(actLen, argLen, el.hasAttribute('disabled') ? 1 : 0);
     });
     pause?.addEventListener('click', () => m._orv_pause_button());
+
+    // Marks that a pointer presses or is dragged over while held (a
+    // slider's): each new mark is delivered as a click on its data-drag
+    // action with its data-arg, once.
+    let dragged = null;  // the data-arg delivered last while the pointer is held
+    const drag = (e) => {
+      const el = document.elementFromPoint(e.clientX, e.clientY)?.closest?.('[data-drag]');
+      if (!el || !ui.contains(el)) return;
+      const arg = el.getAttribute('data-arg') ?? '';
+      if (arg === dragged) return;
+      dragged = arg;
+      const [actLen, argLen] = this.putTexts(el.getAttribute('data-drag') ?? '', arg);
+      m._orv_ui_click(actLen, argLen, 0);
+    };
+    ui?.addEventListener('pointerdown', (e) => {
+      if (!(e.target instanceof Element) || !e.target.closest('[data-drag]')) return;
+      dragged = null;
+      drag(e);
+    });
+    ui?.addEventListener('pointermove', (e) => { if (dragged !== null && e.buttons & 1) drag(e); });
+    window.addEventListener('pointerup', () => { dragged = null; });
+    window.addEventListener('pointercancel', () => { dragged = null; });
 
     // A file dropped anywhere on the window is opened; the browser must not
     // navigate to it instead.

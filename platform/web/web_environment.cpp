@@ -20,6 +20,16 @@ std::string WebEnvironment::formatCount(double n) {
   return {text.data(), static_cast<std::size_t>(length > 0 ? length : 0)};
 }
 
+bool WebEnvironment::reducedMotion() { return orvjs_reduced_motion() != 0; }
+
+std::string WebEnvironment::keyName(std::string_view code) {
+  std::array<char, 32> text{};
+  const int length =
+      orvjs_key_name(code.data(), static_cast<int>(code.size()), text.data(), static_cast<int>(text.size()));
+  if (length > static_cast<int>(text.size())) return takePendingText(length);
+  return {text.data(), static_cast<std::size_t>(length > 0 ? length : 0)};
+}
+
 bool WebEnvironment::fullscreenAvailable() { return orvjs_fullscreen_available() != 0; }
 
 bool WebEnvironment::fullscreen() { return orvjs_fullscreen() != 0; }

@@ -81,10 +81,10 @@ TEST(AppController, DailyRunUsesTheDayHeroAndSeedEvenWhenLockedAndNoForgeUpgrade
 TEST(AppController, KeysMoveTheHeroFrameByFrame) {
   App a;
   a.click("play");
-  EXPECT_TRUE(a.app->keyDown("ArrowRight", false));  // arrows must not scroll the page
+  EXPECT_TRUE(a.app->keyDown("ArrowRight", "ArrowRight", false));  // arrows must not scroll the page
   a.run(500);
   EXPECT_GT(a.app->currentRun()->px, 50);
-  a.app->keyUp("ArrowRight");
+  a.app->keyUp("ArrowRight", "ArrowRight");
   const double stopped = a.app->currentRun()->px;
   a.run(100);
   EXPECT_EQ(a.app->currentRun()->px, stopped);
@@ -92,12 +92,12 @@ TEST(AppController, KeysMoveTheHeroFrameByFrame) {
 
 TEST(AppController, PauseRequestsOnlyPauseARunningRun) {
   App a;
-  a.app->keyDown("Escape", false);  // no run: nothing happens
+  a.app->keyDown("Escape", "Escape", false);  // no run: nothing happens
   EXPECT_EQ(a.uiClass(), "menu-bg");
 
   a.click("play");
   a.run(100);
-  a.app->keyDown("p", false);
+  a.app->keyDown("p", "KeyP", false);
   orvalith::Run* run = a.app->currentRun();
   EXPECT_TRUE(run->paused);
   EXPECT_EQ(a.uiClass(), "modal");
@@ -122,9 +122,9 @@ TEST(AppController, APendingLevelUpIsNeverCoveredByThePauseDialog) {
   run->paused = true;
   a.app->screens().dialogs().showLevelUp(run->rollOptions(), *run);
   a.app->visibilityHidden();
-  a.app->keyDown("Escape", false);
+  a.app->keyDown("Escape", "Escape", false);
   EXPECT_EQ(a.uiClass(), "modal pop");
-  a.app->keyDown("2", false);  // picks the second offer, the last pending level
+  a.app->keyDown("2", "Digit2", false);  // picks the second offer, the last pending level
   EXPECT_FALSE(run->paused);
   EXPECT_EQ(run->pendingLevels, 0);
 }
@@ -151,10 +151,10 @@ TEST(AppController, DataUrlsAreEncodedOneAtATimeAfterStartUpSoALevelUpEncodesNon
 TEST(AppController, KeysDriveTheScreenOnShowAndTheRunOtherwise) {
   App a;
   const Focus& focus = a.app->screens().focus();
-  a.app->keyDown("Enter", false);  // Play, focused on the main menu
+  a.app->keyDown("Enter", "Enter", false);  // Play, focused on the main menu
   orvalith::Run* run = a.app->currentRun();
   ASSERT_NE(run, nullptr);
-  EXPECT_TRUE(a.app->keyDown("ArrowRight", false));
+  EXPECT_TRUE(a.app->keyDown("ArrowRight", "ArrowRight", false));
   a.run(100);
   EXPECT_GT(run->px, 0) << "arrows move the hero while no screen shows";
 
@@ -162,27 +162,27 @@ TEST(AppController, KeysDriveTheScreenOnShowAndTheRunOtherwise) {
   run->pendingLevels = 1;
   run->paused = true;
   a.app->screens().dialogs().showLevelUp(run->rollOptions(), *run);
-  a.app->keyDown("ArrowRight", true);
+  a.app->keyDown("ArrowRight", "ArrowRight", true);
   EXPECT_EQ(focus.index(), 0);
-  a.app->keyUp("ArrowRight");
-  a.app->keyDown("ArrowDown", false);
+  a.app->keyUp("ArrowRight", "ArrowRight");
+  a.app->keyDown("ArrowDown", "ArrowDown", false);
   EXPECT_EQ(focus.index(), 1);
-  a.app->keyDown("Shift", false);
-  a.app->keyDown("Tab", false);
-  a.app->keyUp("Shift");
+  a.app->keyDown("Shift", "ShiftLeft", false);
+  a.app->keyDown("Tab", "Tab", false);
+  a.app->keyUp("Shift", "ShiftLeft");
   EXPECT_EQ(focus.index(), 0);
-  a.app->keyDown("Tab", false);
+  a.app->keyDown("Tab", "Tab", false);
   EXPECT_EQ(focus.index(), 1);
-  a.app->keyDown(" ", false);
+  a.app->keyDown(" ", "Space", false);
   EXPECT_FALSE(run->paused);
   EXPECT_EQ(a.uiClass(), "hidden");
 
   // Escape pauses the run; in the pause dialog it resumes.
-  a.app->keyDown("Escape", false);
+  a.app->keyDown("Escape", "Escape", false);
   EXPECT_TRUE(run->paused);
-  a.app->keyDown("Escape", true);
+  a.app->keyDown("Escape", "Escape", true);
   EXPECT_TRUE(run->paused) << "a held Escape does not resume";
-  a.app->keyDown("Escape", false);
+  a.app->keyDown("Escape", "Escape", false);
   EXPECT_FALSE(run->paused);
   EXPECT_EQ(a.uiClass(), "hidden");
 }
@@ -193,7 +193,7 @@ TEST(AppController, GivingUpBanksTheRunAfterTheDelayAndStoresIt) {
   a.run(61000);  // a minute of play at most; the idle hero may die first
   orvalith::Run* run = a.app->currentRun();
   if (!run->over) {
-    a.app->keyDown("Escape", false);
+    a.app->keyDown("Escape", "Escape", false);
     a.click("quit");
   }
   ASSERT_TRUE(run->over);
@@ -219,7 +219,7 @@ TEST(AppController, GivingUpBanksTheRunAfterTheDelayAndStoresIt) {
 TEST(AppController, MenuDropsTheRunAndPlayAgainReplacesIt) {
   App a;
   a.click("play");
-  a.app->keyDown("Escape", false);
+  a.app->keyDown("Escape", "Escape", false);
   a.click("quit");
   a.run(1000);
   a.click("play");  // "Play again"
@@ -235,7 +235,7 @@ TEST(AppController, MenuDropsTheRunAndPlayAgainReplacesIt) {
 TEST(AppController, MusicFollowsTheSettingWhileARunIsOn) {
   App a;
   a.click("play");
-  a.app->keyDown("Escape", false);
+  a.app->keyDown("Escape", "Escape", false);
   a.click("pause-settings");
   const int starts = a.synth.starts;
   a.click("toggle", "music");
@@ -250,8 +250,8 @@ TEST(AppController, MusicFollowsTheSettingWhileARunIsOn) {
 TEST(AppController, F11TogglesWhatTheWindowShowsAndTheSettingFollowsThePage) {
   App a;
   const auto stored = [&] { return saveFromJson(a.storage.items[SAVE_KEY]).fullscreen; };
-  EXPECT_TRUE(a.app->keyDown("F11", false)) << "the browser's own F11 is suppressed";
-  EXPECT_TRUE(a.app->keyDown("F11", true));
+  EXPECT_TRUE(a.app->keyDown("F11", "F11", false)) << "the browser's own F11 is suppressed";
+  EXPECT_TRUE(a.app->keyDown("F11", "F11", true));
   EXPECT_EQ(a.env.fullscreenRequests, std::vector<bool>{true}) << "a held F11 toggles once";
   EXPECT_TRUE(stored());
   a.env.isFullscreen = true;
@@ -270,14 +270,14 @@ TEST(AppController, F11TogglesWhatTheWindowShowsAndTheSettingFollowsThePage) {
   // F11 while fullscreen leaves; other keys are not taken.
   a.env.isFullscreen = true;
   a.app->fullscreenChanged(true);
-  EXPECT_TRUE(a.app->keyDown("F11", false));
+  EXPECT_TRUE(a.app->keyDown("F11", "F11", false));
   EXPECT_EQ(a.env.fullscreenRequests, (std::vector<bool>{true, false}));
   EXPECT_FALSE(a.app->save().fullscreen);
-  EXPECT_FALSE(a.app->keyDown("F10", false));
+  EXPECT_FALSE(a.app->keyDown("F10", "F10", false));
 
   // Without the Fullscreen API, F11 is the browser's.
   a.env.fullscreenApi = false;
-  EXPECT_FALSE(a.app->keyDown("F11", false));
+  EXPECT_FALSE(a.app->keyDown("F11", "F11", false));
   EXPECT_EQ(a.env.fullscreenRequests.size(), 2u);
 }
 
@@ -293,18 +293,18 @@ TEST(AppController, ARememberedFullscreenIsEnteredAtThePlayersFirstPress) {
     a.run(500);
     EXPECT_TRUE(a.env.fullscreenRequests.empty()) << "no request outside a press, which the browser would refuse";
     if (byKey) {
-      EXPECT_FALSE(a.app->keyDown("a", false));
+      EXPECT_FALSE(a.app->keyDown("a", "KeyA", false));
     } else {
       a.app->pointerPress();
     }
     EXPECT_EQ(a.env.fullscreenRequests, std::vector<bool>{true});
     // Refused (no change came): the next key press asks again; once the
     // page is fullscreen, presses ask nothing more.
-    a.app->keyDown("w", false);
+    a.app->keyDown("w", "KeyW", false);
     EXPECT_EQ(a.env.fullscreenRequests.size(), 2u);
     a.env.isFullscreen = true;
     a.app->fullscreenChanged(true);
-    a.app->keyDown("w", false);
+    a.app->keyDown("w", "KeyW", false);
     a.app->pointerPress();
     EXPECT_EQ(a.env.fullscreenRequests.size(), 2u);
     EXPECT_TRUE(a.app->save().fullscreen);
@@ -312,7 +312,7 @@ TEST(AppController, ARememberedFullscreenIsEnteredAtThePlayersFirstPress) {
 
   App off;
   off.app->pointerPress();
-  off.app->keyDown("a", false);
+  off.app->keyDown("a", "KeyA", false);
   EXPECT_TRUE(off.env.fullscreenRequests.empty());
 }
 

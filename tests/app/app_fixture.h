@@ -22,6 +22,11 @@ class MusicSynth final : public Synth {
   void setMusic(bool on) override { music = on; }
   void startMusic() override { ++starts; }
   void stopMusic() override { ++stops; }
+  void setVolumes(double m, double e) override {
+    musicVolume = m;
+    effectsVolume = e;
+  }
+  double musicVolume = -1, effectsVolume = -1;
   void play(Sfx, int) override { ++sounds; }
   void setIntensity(double) override { ++sounds; }
   int unlocks = 0, starts = 0, stops = 0;
@@ -50,6 +55,8 @@ struct App : TestPlatform {
   }
 
   std::string uiClass() const { return doc.page("ui").className; }
+  // The overlay layer's markup as a tree.
+  Node ui() const { return parseMarkup(doc.page("ui").html); }
   bool hudHidden() const { return doc.page("hud").hasClass("hidden"); }
   // Advances page time by ms in display frames of 1/60 s, running the timers
   // that fall due, as the page's one thread would.

@@ -65,7 +65,7 @@ TEST(AppPads, ReadOncePerFrameOnTheMenusAndInRuns) {
 TEST(AppPads, APadGivingADirectionSteersOtherwiseKeysAndTheTouchStickDo) {
   PadApp a;
   a.app->uiClick("play", "", false);
-  a.app->keyDown("d", false);
+  a.app->keyDown("d", "KeyD", false);
   a.pads.stick(0, 0.15, 0.1);  // resting in the dead zone: the keys steer
   a.frames(1);
   EXPECT_EQ(a.app->movement().x, 1);
@@ -77,7 +77,7 @@ TEST(AppPads, APadGivingADirectionSteersOtherwiseKeysAndTheTouchStickDo) {
   a.frames(30);
   EXPECT_LT(a.run().py, y - 10);
   a.pads.stick(0, 0, 0);
-  a.app->keyUp("d");
+  a.app->keyUp("d", "KeyD");
   a.app->pointerDown(1, 100, 100);
   a.app->pointerMove(1, 100, 156);
   a.frames(1);
@@ -101,9 +101,11 @@ TEST(AppPads, DirectionsAndButtonsDriveTheScreensFocus) {
   EXPECT_EQ(a.focused(), "forge");
   a.tap(PadReading::SOUTH);
   EXPECT_NE(a.doc.page("ui").html.find("The Forge"), std::string::npos);
-  a.tap(PadReading::EAST);
-  EXPECT_EQ(a.focused(), "play");
+  a.tap(PadReading::EAST);  // back on the menu, on the button that opened the Forge
+  EXPECT_EQ(a.focused(), "forge");
   EXPECT_NE(a.doc.page("ui").html.find("data-act=\"forge\""), std::string::npos);
+  for (int i = 0; i < 3; ++i) a.tap(PadReading::DPAD_UP);
+  EXPECT_EQ(a.focused(), "play");
   a.tap(PadReading::SOUTH);
   EXPECT_NE(a.app->currentRun(), nullptr);
   EXPECT_EQ(a.uiClass(), "hidden");
@@ -153,22 +155,31 @@ TEST(AppPads, StartPausesAndResumesButNeverEndsALevelUpChoice) {
   EXPECT_EQ(a.uiClass(), "modal pop");
 }
 
-TEST(AppPads, APadLeavingMidRunPausesNothingAndHoldsNothing) {
+// Unplugged in mid-stride, the pad the player steered with pauses the run
+// and holds nothing; a pad nobody played with may come and go.
+TEST(AppPads, ThePadPlayedWithLeavingPausesTheRunAndHoldsNothing) {
   PadApp a;
   a.app->uiClick("play", "", false);
+  a.pads.connect(1);  // another pad, never touched
   a.pads.stick(0, 1, 0);
   a.frames(20);
   const double x = a.run().px;
   EXPECT_GT(x, 20);
+  a.pads.disconnect(1);
+  a.frames(2);
+  EXPECT_FALSE(a.run().paused);
   a.pads.disconnect(0);
-  a.frames(20);
-  EXPECT_FALSE(a.run().paused);
-  EXPECT_EQ(a.run().px, x);
+  a.frames(1);
+  EXPECT_TRUE(a.run().paused);
+  EXPECT_EQ(a.uiClass(), "modal");
   EXPECT_EQ(a.app->movement().x, 0);
-  a.pads.connect(0);  // back, at rest: still nothing paused or held
+  const double xPaused = a.run().px;
+  a.frames(20);
+  EXPECT_EQ(a.run().px, xPaused);
+  a.pads.connect(0);  // back, at rest: the pause waits for the player
   a.frames(5);
-  EXPECT_FALSE(a.run().paused);
-  EXPECT_EQ(a.run().px, x);
+  EXPECT_TRUE(a.run().paused);
+  EXPECT_EQ(a.run().px, xPaused);
 }
 
 }  // namespace

@@ -43,7 +43,6 @@ struct BoardApp : App {
   explicit BoardApp(const char* stored = nullptr, const std::map<std::string, std::string, std::less<>>& more = {})
       : App(stored, more) {}
 
-  Node ui() const { return parseMarkup(doc.page("ui").html); }
   std::string status() const { return ui().one(".board-status").textContent(); }
   const ScriptedHttp::Sent& last() const { return http.sent.back(); }
   // Answers the oldest request still waiting.
@@ -130,10 +129,10 @@ TEST(AppBoard, ADailyRunTakesATicketAndItsResultsSendItUnderANameAskedOnce) {
   EXPECT_NE(a.ui().one(".board-name .refused").textContent().find("only the letters A to Z"), std::string::npos);
   a.click("board-name");
   EXPECT_EQ(a.http.unanswered(), 0u);
-  EXPECT_FALSE(a.app->keyDown(" ", false)) << "a space goes into the field";
-  EXPECT_FALSE(a.app->keyDown("ArrowLeft", false));
+  EXPECT_FALSE(a.app->keyDown(" ", "Space", false)) << "a space goes into the field";
+  EXPECT_FALSE(a.app->keyDown("ArrowLeft", "ArrowLeft", false));
   a.doc.typeInto("board-name", "  Ann-2  ");
-  EXPECT_TRUE(a.app->keyDown("Enter", false));
+  EXPECT_TRUE(a.app->keyDown("Enter", "Enter", false));
 
   EXPECT_NE(a.stored(SAVE_KEY).find(R"("boardName":"Ann-2")"), std::string::npos) << "kept in the settings";
   const ScriptedHttp::Sent& sent = a.last();

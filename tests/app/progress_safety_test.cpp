@@ -75,7 +75,7 @@ TEST(ProgressSafety, ARunBanksIntoWhatTheOtherTabBoughtMeanwhile) {
   b.click("play");
   b.run(3000);
   otherTabWrites(b, R"({"gold":950,"forge":{"power":1}})");
-  b.app->keyDown("Escape", false);
+  b.app->keyDown("Escape", "Escape", false);
   b.click("quit");
   b.run(1000);
   const orvalith::Run& run = *b.app->currentRun();
@@ -141,7 +141,13 @@ TEST(ProgressSafety, ProgressMovesThroughAFileAfterAConfirmation) {
   ASSERT_EQ(from.files.downloads.size(), 1u);
   const std::vector<std::uint8_t> file = from.files.downloads[0].bytes;
 
-  App to(R"({"gold":15,"settings":{"fullscreen":true}})");
+  // This device's daily best, its replay and its run not yet on the board
+  // go with the record the file replaces; the last run's replay stays.
+  App to(R"({"gold":15,"settings":{"fullscreen":true},"daily":{"key":"2026-01-01","best":22}})",
+         {{LAST_REPLAY_KEY, "AAAA"},
+          {DAILY_REPLAY_DAYS_KEY, "2026-01-01"},
+          {std::string(DAILY_REPLAY_PREFIX) + "2026-01-01", "AAAA"},
+          {BOARD_KEY, R"({"days":[{"day":"2026-01-01","entry":"","rank":0,"unsent":"1234-ABCD","ticket":"t"}]})"}});
   to.click("settings");
   to.click("import-save");
   EXPECT_EQ(to.files.pickers, 1);
@@ -160,6 +166,10 @@ TEST(ProgressSafety, ProgressMovesThroughAFileAfterAConfirmation) {
   expected.fullscreen = true;  // the window's own setting stays
   EXPECT_EQ(to.storage.items.at(SAVE_KEY), saveToJson(expected));
   EXPECT_EQ(saveToJson(to.app->save()), saveToJson(expected));
+  EXPECT_FALSE(to.storage.items.contains(std::string(DAILY_REPLAY_PREFIX) + "2026-01-01"));
+  EXPECT_FALSE(to.storage.items.contains(DAILY_REPLAY_DAYS_KEY));
+  EXPECT_TRUE(to.storage.items.contains(LAST_REPLAY_KEY));
+  EXPECT_EQ(loadBoardStanding(to.storage).days.at(0).unsent, "");
 }
 
 TEST(ProgressSafety, AFileThatIsNotProgressIsRefusedAndChangesNothing) {
@@ -173,7 +183,7 @@ TEST(ProgressSafety, AFileThatIsNotProgressIsRefusedAndChangesNothing) {
     EXPECT_NE(a.doc.page("ui").html.find("This file is not orvalith progress."), std::string::npos);
     EXPECT_EQ(a.storage.writeAttempts, writes);
     EXPECT_EQ(a.app->save().gold, 15);
-    a.app->keyDown("Escape", false);  // back to the settings
+    a.app->keyDown("Escape", "Escape", false);  // back to the settings
     EXPECT_NE(a.doc.page("ui").html.find("Export progress"), std::string::npos);
   }
 }

@@ -66,7 +66,7 @@ struct Game : TestPlatform {
   void answerLevelUps(int& answered) {
     while (app->currentRun() && run().pendingLevels > 0 && run().paused) {
       if (answered++ % 2 == 0) {
-        app->keyDown("2", false);
+        app->keyDown("2", "Digit2", false);
       } else {
         app->uiClick("choose", "0", false);
       }
@@ -83,14 +83,14 @@ void playVariedRun(Game& g, const char* start) {
   for (int second = 0; second < 63; ++second) {
     switch (second % 7) {
       case 0:
-        g.app->keyDown("d", false);
+        g.app->keyDown("d", "KeyD", false);
         break;
       case 1:
-        g.app->keyDown("w", false);  // with d held: a diagonal
+        g.app->keyDown("w", "KeyW", false);  // with d held: a diagonal
         break;
       case 2:
-        g.app->keyUp("d");
-        g.app->keyUp("w");
+        g.app->keyUp("d", "KeyD");
+        g.app->keyUp("w", "KeyW");
         g.app->pointerDown(1, 600.5, 400.25);
         break;
       case 5:
@@ -109,7 +109,7 @@ void playVariedRun(Game& g, const char* start) {
       g.frame();
       g.answerLevelUps(answered);
       if (!pausedWhileShaking && g.run().shake > 0 && !g.run().paused) {
-        g.app->keyDown("Escape", false);
+        g.app->keyDown("Escape", "Escape", false);
         g.frames(5);  // the frozen shake keeps drawing from fx
         g.app->uiClick("resume", "", false);
         pausedWhileShaking = true;
@@ -117,7 +117,7 @@ void playVariedRun(Game& g, const char* start) {
     }
     if (second == 15) g.app->resize(1000, 700, 2);
     if (second == 25) {
-      g.app->keyDown("p", false);
+      g.app->keyDown("p", "KeyP", false);
       g.frames(20);
       g.app->uiClick("pause-settings", "", false);
       g.app->uiClick("toggle", "numbers", false);
@@ -129,7 +129,7 @@ void playVariedRun(Game& g, const char* start) {
   EXPECT_TRUE(pausedWhileShaking) << "the hero should have been hit";
   EXPECT_FALSE(g.run().cfg.settings->numbers);
 
-  g.app->keyDown("Escape", false);
+  g.app->keyDown("Escape", "Escape", false);
   g.app->uiClick("quit", "", false);
   while (g.app->lastReplay().empty()) g.frame();
 }
@@ -160,7 +160,7 @@ TEST(ReplayRecording, ARunLeftBeforeItsBankingKeepsTheLastReplay) {
   Game g;
   g.app->uiClick("play", "", false);
   g.frames(30);
-  g.app->keyDown("Escape", false);
+  g.app->keyDown("Escape", "Escape", false);
   g.app->uiClick("quit", "", false);
   g.frames(80);
   const std::vector<std::uint8_t> first(g.app->lastReplay().begin(), g.app->lastReplay().end());
@@ -168,7 +168,7 @@ TEST(ReplayRecording, ARunLeftBeforeItsBankingKeepsTheLastReplay) {
 
   g.app->uiClick("play", "", false);
   g.frames(30);
-  g.app->keyDown("Escape", false);
+  g.app->keyDown("Escape", "Escape", false);
   g.app->uiClick("menu", "", false);  // leaves the run unbanked
   g.frames(80);
   EXPECT_EQ(std::vector<std::uint8_t>(g.app->lastReplay().begin(), g.app->lastReplay().end()), first);

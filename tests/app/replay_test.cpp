@@ -57,11 +57,11 @@ struct ReplayApp : TestPlatform {
   // results are on show when this returns.
   void playAndGiveUp(bool daily = false) {
     click(daily ? "daily" : "play");
-    app->keyDown("d", false);
+    app->keyDown("d", "KeyD", false);
     for (int second = 0; second < 20 && !app->currentRun()->over; ++second) {
       if (second == 8) {
-        app->keyUp("d");
-        app->keyDown("w", false);
+        app->keyUp("d", "KeyD");
+        app->keyDown("w", "KeyW", false);
       }
       if (second == 12) {
         app->pauseRequest();
@@ -71,14 +71,14 @@ struct ReplayApp : TestPlatform {
       run(1000);
       while (app->screens().dialogs().currentOptions().count > 0) {
         if (second % 2 == 0) {
-          app->keyDown("1", false);
+          app->keyDown("1", "Digit1", false);
         } else {
           click("choose", "0");
         }
         run(50);
       }
     }
-    app->keyUp("w");
+    app->keyUp("w", "KeyW");
     if (!app->currentRun()->over) {
       app->pauseRequest();
       click("quit");
@@ -131,10 +131,10 @@ TEST(Replays, ABankedRunIsKeptBesideTheSaveAndWatchingItChangesNothing) {
   EXPECT_EQ(a.app->save().gold, gold);
 
   // Escape leaves for the results it was opened from.
-  a.app->keyDown("Escape", false);
+  a.app->keyDown("Escape", "Escape", false);
   EXPECT_FALSE(a.app->watchingReplay());
   EXPECT_FALSE(a.hudShown());
-  EXPECT_EQ(a.ui().one(".results h2").textContent(), "Defeated");
+  EXPECT_EQ(a.ui().one(".results h2").textContent(), "Run given up");
   EXPECT_EQ(a.fingerprintShown(), fingerprint);
 }
 
@@ -154,7 +154,7 @@ TEST(Replays, TheViewerPlaysOneTwoOrFourRecordedFramesPerFrameAndPauses) {
   };
   for (const Case c : {Case{"1", 1}, Case{"2", 2}, Case{"4", 4}, Case{"pause", 0}, Case{"pause", 4}}) {
     if (std::string_view(c.how) == "pause") {
-      a.app->keyDown(" ", false);
+      a.app->keyDown(" ", "Space", false);
     } else {
       a.click("replay-speed", c.how);
     }
@@ -163,7 +163,7 @@ TEST(Replays, TheViewerPlaysOneTwoOrFourRecordedFramesPerFrameAndPauses) {
     EXPECT_NEAR(run->t - t, c.framesPerFrame, 0.05) << c.how;
   }
   EXPECT_EQ(a.ui().one("[data-act=replay-pause]").textContent(), "Pause");
-  a.app->keyDown("P", false);
+  a.app->keyDown("P", "KeyP", false);
   EXPECT_EQ(a.ui().one("[data-act=replay-pause]").textContent(), "Play");
   // A press on the world steers nothing; the pause button only pauses.
   EXPECT_FALSE(a.app->pointerDown(1, 100, 100));
@@ -284,7 +284,7 @@ TEST(Replays, AnOpenedFileIsWatchedOrRefusedWithItsReasonAndNothingChanged) {
   for (const std::vector<const char*>& keys :
        {std::vector<const char*>{"Tab", "Enter"}, std::vector<const char*>{"Escape"}}) {
     a.app->fileOpened(cases[4].bytes);
-    for (const char* key : keys) EXPECT_TRUE(a.app->keyDown(key, false)) << key;
+    for (const char* key : keys) EXPECT_TRUE(a.app->keyDown(key, codeForKey(key), false)) << key;
     EXPECT_EQ(a.doc.page("ui").html, menu) << keys.front();
   }
   EXPECT_EQ(a.storage.items, stored);

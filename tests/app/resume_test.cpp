@@ -22,10 +22,10 @@ void play(App& a, double ms) {
   const char* keys[] = {"d", "s", "a", "w"};
   for (double ran = 0; ran < ms; ran += 250) {
     const char* key = keys[static_cast<int>(ran / 1000) % 4];
-    a.app->keyDown(key, false);
+    a.app->keyDown(key, codeForKey(key), false);
     a.run(250);
-    a.app->keyUp(key);
-    if (a.app->screens().dialogs().currentOptions().count > 1) a.app->keyDown("2", false);
+    a.app->keyUp(key, codeForKey(key));
+    if (a.app->screens().dialogs().currentOptions().count > 1) a.app->keyDown("2", "Digit2", false);
   }
 }
 
@@ -69,7 +69,7 @@ TEST(ResumeRun, AReloadedRunIsRebuiltExactlyAndGoesOnAsOneRun) {
 
   b.click("resume");
   play(b, 5000);
-  b.app->keyDown("Escape", false);
+  b.app->keyDown("Escape", "Escape", false);
   b.click("quit");
   b.run(1000);
   EXPECT_EQ(saveFromJson(b.storage.items.at(SAVE_KEY)).runs, 6);

@@ -181,6 +181,29 @@ TEST(Unlock, MakesTheContextOnceWithItsGainsAndOnlyReopensItAfterwards) {
   EXPECT_DOUBLE_EQ(f.audio.busGain(AudioBus::Music), 0.22);
 }
 
+// The volumes scale the buses that the voices feed, at once and also when
+// they were set before the context existed; the recipes' own peaks stay as
+// they are and the master gain stays.
+TEST(Volume, ScalesTheEffectsAndMusicBusesAtOnce) {
+  SynthFixture f;
+  f.synth.setVolumes(50, 30);
+  EXPECT_EQ(f.audio.opens, 0) << "nothing is made before a gesture";
+  f.synth.unlock();
+  EXPECT_DOUBLE_EQ(f.audio.busGain(AudioBus::Master), Synthesizer::MASTER_GAIN);
+  EXPECT_DOUBLE_EQ(f.audio.busGain(AudioBus::Effects), 0.3 * Synthesizer::EFFECTS_GAIN);
+  EXPECT_DOUBLE_EQ(f.audio.busGain(AudioBus::Music), 0.5 * Synthesizer::MUSIC_GAIN);
+  f.synth.setVolumes(100, 0);
+  EXPECT_DOUBLE_EQ(f.audio.busGain(AudioBus::Effects), 0);
+  EXPECT_DOUBLE_EQ(f.audio.busGain(AudioBus::Music), Synthesizer::MUSIC_GAIN);
+  f.synth.play(Sfx::Buy, 0);
+  const std::vector<std::string> played = f.take();
+  ASSERT_FALSE(played.empty()) << "a silent bus still plays: the mute is the switch";
+  f.synth.setVolumes(100, 100);
+  f.advance(1000);  // past any throttle
+  f.synth.play(Sfx::Buy, 0);
+  EXPECT_EQ(f.take(), played) << "the same voices at their own peaks";
+}
+
 TEST(Unlock, APlatformWithoutAudioStaysSilentForGood) {
   SynthFixture f;
   f.audio.hasAudio = false;

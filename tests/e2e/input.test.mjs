@@ -20,7 +20,7 @@ async function waitForEvents(page, count) {
   return events(page);
 }
 
-test('keys reach C++ unchanged, and its answer decides the default action', async () => {
+test('keys reach C++ unchanged with their codes, and its answer decides the default action', async () => {
   const context = await site.newContext();
   const { page, problems } = await openPage(context, site.url);
   // Registered after the platform's own listener, so it sees its decision.
@@ -34,18 +34,21 @@ test('keys reach C++ unchanged, and its answer decides the default action', asyn
   await page.keyboard.press('Shift+W');
   await page.keyboard.press('ArrowUp');
   await page.keyboard.press(' ');
-  // Key values beyond ASCII, and one longer than the entry's first text
-  // buffer, which must grow for it.
+  // Key values beyond ASCII, one longer than the entry's first text buffer,
+  // which must grow for it, and AZERTY's "z" on the key at W's place.
   const long = 'ü'.repeat(200);
   await page.evaluate((keys) => {
-    for (const key of keys) window.dispatchEvent(new KeyboardEvent('keydown', { key, cancelable: true }));
-  }, ['é', long]);
-  assert.deepEqual(await waitForEvents(page, 13), [
-    'down:w', 'down:w(repeat)', 'up:w', 'down:Shift', 'down:W', 'up:W', 'up:Shift',
-    'down:ArrowUp', 'up:ArrowUp', 'down: ', 'up: ', 'down:é', `down:${long}`,
+    for (const [key, code] of keys) {
+      window.dispatchEvent(new KeyboardEvent('keydown', { key, code, cancelable: true }));
+    }
+  }, [['é', 'Digit2'], [long, ''], ['z', 'KeyW']]);
+  assert.deepEqual(await waitForEvents(page, 14), [
+    'down:w@KeyW', 'down:w@KeyW(repeat)', 'up:w@KeyW', 'down:Shift@ShiftLeft', 'down:W@KeyW', 'up:W@KeyW',
+    'up:Shift@ShiftLeft', 'down:ArrowUp@ArrowUp', 'up:ArrowUp@ArrowUp', 'down: @Space', 'up: @Space',
+    'down:é@Digit2', `down:${long}@`, 'down:z@KeyW',
   ]);
   assert.deepEqual(await page.evaluate(() => window.prevented), [
-    'w:false', 'w:false', 'Shift:false', 'W:false', 'ArrowUp:true', ' :true', 'é:false', `${long}:false`,
+    'w:false', 'w:false', 'Shift:false', 'W:false', 'ArrowUp:true', ' :true', 'é:false', `${long}:false`, 'z:false',
   ]);
   assert.deepEqual(problems, []);
   await context.close();

@@ -15,7 +15,9 @@ using Json = nlohmann::ordered_json;
 constexpr const char* DEFAULT_TEXT =
     R"({"v":1,"gold":0,"forge":{},"heroes":["kael"],"hero":"kael",)"
     R"("best":{"time":0,"kills":0,"level":0},"daily":{"key":"","best":0},"runs":0,"wins":0,)"
-    R"("settings":{"sound":true,"music":true,"shake":true,"numbers":true,"fullscreen":false,"boardName":""}})";
+    R"("settings":{"sound":true,"music":true,"shake":true,"numbers":true,"fullscreen":false,"boardName":"",)"
+    R"("musicVolume":100,"effectsVolume":100,"focusPause":true,)"
+    R"("keys":{"up":"KeyW","left":"KeyA","down":"KeyS","right":"KeyD","pause":"KeyP"}}})";
 
 // The default text with a JSON merge patch applied, for records that differ
 // from the defaults in a member or two. Lists in the patch replace whole lists.
@@ -75,6 +77,32 @@ TEST(SaveRecordLoad, OverlaysSubObjectsAndTakesTheRestWhole) {
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.stored);
     EXPECT_EQ(loadedText(c.stored), defaultsWith(c.expectedPatch));
+  }
+}
+
+// The settings that only the interface and the sound read: volumes on their
+// steps of 10, key bindings that a player could have made, and "Fewer
+// flashes" written once it is set.
+TEST(SaveRecordLoad, PlayerSettingsComeBackAsTheSettingsCouldSetThem) {
+  const LoadCase cases[] = {
+      {R"({"settings":{"musicVolume":34,"effectsVolume":-20}})",
+       R"({"settings":{"musicVolume":30,"effectsVolume":0}})"},
+      {R"({"settings":{"musicVolume":1e300,"effectsVolume":95}})",
+       R"({"settings":{"musicVolume":100,"effectsVolume":100}})"},
+      {R"({"settings":{"fewerFlashes":false,"focusPause":false}})",
+       R"({"settings":{"fewerFlashes":false,"focusPause":false}})"},
+      // one binding unknown or kept by the interface: that one is the default
+      {R"({"settings":{"keys":{"up":"KeyZ","left":"Tab","down":"ArrowDown","right":7}}})",
+       R"({"settings":{"keys":{"up":"KeyZ"}}})"},
+      {R"({"settings":{"keys":{"up":"KeyI","pause":"Numpad5","left":"Quote"}}})",
+       R"({"settings":{"keys":{"up":"KeyI","pause":"Numpad5","left":"Quote"}}})"},
+      // two actions on one key: the player could not reach one of them
+      {R"({"settings":{"keys":{"up":"KeyS"}}})", "{}"},
+      {R"({"settings":{"keys":{"up":"KeyI","left":"KeyI","pause":"Space"}}})", "{}"},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(loadedValues(c.stored), defaultsWith(c.expectedPatch));
   }
 }
 
@@ -158,7 +186,7 @@ TEST(SaveRecordJson, UnknownMembersFollowTheKnownOnesInStoredOrder) {
       R"({"v":1,"gold":25,"forge":{},"heroes":["kael"],"hero":"kael",)"
       R"("best":{"time":100.5,"kills":0,"level":0,"streak":3},"daily":{"key":"2026-12-13","best":0,"tries":[]},)"
       R"("runs":0,"wins":0,"settings":{"sound":true,"music":true,"shake":true,"numbers":false,"fullscreen":false,"boardName":"",)"
-      R"("later":1},)"
+      R"("musicVolume":100,"effectsVolume":100,"focusPause":true,"keys":{"up":"KeyW","left":"KeyA","down":"KeyS","right":"KeyD","pause":"KeyP"},"later":1},)"
       R"("zeta":{"b":1,"a":[2,0.25]},"alpha":null})";
   EXPECT_EQ(loadedText(stored), expected);
 }
@@ -168,6 +196,8 @@ TEST(SaveRecordJson, WritesItsOwnTextBackExactly) {
       R"({"v":7,"gold":1234,"forge":{"power":5,"ancient":2,"revive":1},"heroes":["kael","orin"],"hero":"orin",)"
       R"("best":{"time":600,"kills":2000,"level":31,"at":"x"},"daily":{"key":"2026-12-13","best":4901,"n":[1,{"a":null}]},)"
       R"("runs":12,"wins":3,"settings":{"sound":false,"music":true,"shake":false,"numbers":true,"fullscreen":true,"boardName":"Ann-2",)"
+      R"("musicVolume":30,"effectsVolume":0,"focusPause":false,)"
+      R"("keys":{"up":"KeyI","left":"KeyJ","down":"KeyK","right":"KeyL","pause":"Space","jump":"KeyX"},"fewerFlashes":true,)"
       R"("volume":0.35},)"
       R"("cloud":{"id":"é\"\\","n":[-1,0.125,12345678901234567890]},"z":false})";
   EXPECT_EQ(loadedText(text), text);
@@ -229,7 +259,8 @@ TEST(SaveRecordJson, ABigSaveComesBackExactly) {
   }
   const std::string text = R"({"v":1,"gold":12,"forge":{)" + forge + R"(},"heroes":["kael"],"hero":"kael","best":{)" +
                            best + R"(},"daily":{"key":"","best":0},"runs":1,"wins":0,)" +
-                           R"("settings":{"sound":true,"music":true,"shake":true,"numbers":true,"fullscreen":false,"boardName":""})" + top + "}";
+                           R"("settings":{"sound":true,"music":true,"shake":true,"numbers":true,"fullscreen":false,"boardName":"",)" +
+                           R"("musicVolume":100,"effectsVolume":100,"focusPause":true,"keys":{"up":"KeyW","left":"KeyA","down":"KeyS","right":"KeyD","pause":"KeyP"}})" + top + "}";
   EXPECT_EQ(loadedText(text), text);
 
   // A repeated name far down a wide object takes its first place.

@@ -422,5 +422,27 @@ TEST(WorldRendererEffects, TextsAreCentredOnXStandOnYAndOutlinedFirst) {
   EXPECT_DOUBLE_EQ(fills[1]->alpha, 0.5);
 }
 
+// A hit monster and the hurt hero are drawn as their white copies, unless the
+// player asked for fewer flashes: then as themselves, and no white copy is
+// drawn at all.
+TEST(WorldRendererFlashes, HitsDrawWhiteCopiesOnlyWithFlashesOn) {
+  for (const bool flashes : {true, false}) {
+    SCOPED_TRACE(flashes);
+    WorldFixture w;
+    w.renderer.setFlashes(flashes);
+    const int bat = w.addEnemy(EnemyKind::Bat, 60, 20);
+    w.run->enemies[static_cast<std::size_t>(bat)].flash = 0.1;
+    w.run->hurtFlash = 0.3;
+    w.draw();
+    int white = 0, all = 0;
+    for (const int id : w.images()) {
+      white += id >= FIRST_FLASH_IMAGE;
+      all += id >= FIRST_SPRITE_IMAGE;
+    }
+    EXPECT_EQ(all, 2) << "the bat and the hero";
+    EXPECT_EQ(white, flashes ? 2 : 0);
+  }
+}
+
 }  // namespace
 }  // namespace orvalith::testing

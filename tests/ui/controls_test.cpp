@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvalith {
@@ -106,18 +107,76 @@ TEST(Controls, BlurReleasesEverything) {
   EXPECT_EQ(controls.move().y, 0);
 }
 
-TEST(Controls, KeysAreHeldLowerCasedAndReleasedWhateverTheCase) {
+TEST(Controls, KeysAreHeldByPositionAndReleasedWhateverTheCase) {
   Controls controls;
-  controls.keyDown("W");  // Shift or Caps Lock
+  controls.keyDown("W");  // Shift or Caps Lock, no code: placed by its value
   EXPECT_TRUE(controls.held("w"));
   controls.keyUp("w");  // Shift let go first
   EXPECT_FALSE(controls.held("w"));
-  controls.keyDown("ArrowUp");
-  EXPECT_TRUE(controls.held("arrowup"));
-  controls.keyUp("ArrowUp");
-  EXPECT_FALSE(controls.held("arrowup"));
-  EXPECT_EQ(lowerKey("ArrowLeft"), "arrowleft");
-  EXPECT_EQ(lowerKey("\xC3\x84Z"), "\xC3\x84z");  // non-ASCII bytes kept
+  controls.keyDown("Z", "KeyW");  // Shift on AZERTY, released without it
+  EXPECT_TRUE(controls.held("", "KeyW"));
+  controls.keyUp("z", "KeyW");
+  EXPECT_FALSE(controls.held("", "KeyW"));
+  for (const auto& [key, code] : {std::pair{"q", "KeyQ"}, {"Q", "KeyQ"}, {"7", "Digit7"}, {" ", "Space"},
+                                  {"ArrowUp", "ArrowUp"}, {"\xC3\xA4", "\xC3\xA4"}}) {
+    EXPECT_EQ(codeForKey(key), code) << key;
+  }
+}
+
+// The same block of keys moves the hero whatever the layout prints on it,
+// because the browser reports its position: what AZERTY, QWERTZ and Dvorak
+// keyboards give for the four WASD keys.
+TEST(Controls, WasdMovesByPositionOnEveryLayout) {
+  struct Layout {
+    const char* name;
+    const char* up;  // the key values at KeyW, KeyA, KeyS, KeyD
+    const char* left;
+    const char* down;
+    const char* right;
+  };
+  for (const Layout& l : {Layout{"AZERTY", "z", "q", "s", "d"}, Layout{"QWERTZ", "w", "a", "s", "d"},
+                          Layout{"Dvorak", ",", "a", "o", "e"}}) {
+    SCOPED_TRACE(l.name);
+    Controls controls;
+    controls.keyDown(l.up, "KeyW");
+    controls.keyDown(l.left, "KeyA");
+    EXPECT_NEAR(controls.move().x, -DIAG, 1e-12);
+    EXPECT_NEAR(controls.move().y, -DIAG, 1e-12);
+    controls.keyUp(l.up, "KeyW");
+    controls.keyUp(l.left, "KeyA");
+    controls.keyDown(l.down, "KeyS");
+    controls.keyDown(l.right, "KeyD");
+    EXPECT_NEAR(controls.move().x, DIAG, 1e-12);
+    EXPECT_NEAR(controls.move().y, DIAG, 1e-12);
+  }
+  // The letters printed at other places move nothing: AZERTY's "w" sits at
+  // KeyZ, its "a" at KeyQ.
+  Controls azerty;
+  azerty.keyDown("w", "KeyZ");
+  azerty.keyDown("a", "KeyQ");
+  EXPECT_EQ(azerty.move().x, 0);
+  EXPECT_EQ(azerty.move().y, 0);
+}
+
+TEST(Controls, ReboundKeysMoveAndPauseFromTheNextKeyAndArrowsStay) {
+  KeyBindings keys;
+  Controls controls;
+  controls.bind(keys);
+  int pauses = 0;
+  controls.onPause = [&] { ++pauses; };
+  keys.codes = {"KeyI", "KeyJ", "KeyK", "KeyL", "Space"};
+  controls.keyDown("i", "KeyI");
+  controls.keyDown("w", "KeyW");  // no longer bound
+  EXPECT_EQ(controls.move().y, -1);
+  controls.keyUp("i", "KeyI");
+  EXPECT_EQ(controls.move().y, 0);
+  controls.keyDown("ArrowRight", "ArrowRight");
+  EXPECT_EQ(controls.move().x, 1);
+  controls.keyDown("p", "KeyP");
+  EXPECT_EQ(pauses, 0);
+  controls.keyDown(" ", "Space");
+  controls.keyDown("Escape", "Escape");
+  EXPECT_EQ(pauses, 2);
 }
 
 TEST(Controls, PauseKeysRequestAPauseEveryPressAndAreNeverHeld) {

@@ -104,8 +104,10 @@ TEST_F(FocusTest, EveryScreenOpensOnItsFirstActionAndEscapeGoesBack) {
 
 TEST_F(FocusTest, TabAndArrowsMoveInReadingOrderAndWrap) {
   screens.showMenu();
+  // The maker's link in the top bar comes first in reading order; the menu
+  // opens past it, on Play.
   const Strings order{"play", "daily",      "board",         "forge", "heroes",   "shop",
-                      "how",  "watch:last", "import-replay", "runs",  "settings", "play"};
+                      "how",  "watch:last", "import-replay", "runs",  "settings", "link", "play"};
   const int steps = static_cast<int>(order.size()) - 1;
   EXPECT_EQ(walk("Tab", false, steps), order);
   for (const char* key : {"ArrowDown", "ArrowRight"}) EXPECT_EQ(walk(key, false, steps), order) << key;
@@ -125,6 +127,7 @@ TEST_F(FocusTest, ArrowsMoveToTheNearestActionOnTheScreenAsLaidOut) {
   // The menu at 1280 x 800: Play, Daily with Today's board beside it, the
   // 2 x 2 grid, then the replay buttons, Runs and Settings in one row.
   std::vector<LayoutBox> layout = {
+      {16, 14, 130, 24},
       {398, 364, 484, 62}, {398, 438, 350, 61}, {758, 438, 124, 61}, {398, 511, 237, 48},
       {645, 511, 237, 48}, {398, 569, 237, 48}, {645, 569, 237, 48}, {398, 629, 114, 38},
       {522, 629, 114, 38}, {646, 629, 114, 38}, {770, 629, 112, 38},
@@ -138,9 +141,9 @@ TEST_F(FocusTest, ArrowsMoveToTheNearestActionOnTheScreenAsLaidOut) {
       {"ArrowDown", "daily"},    {"ArrowDown", "forge"},   {"ArrowRight", "heroes"},  {"ArrowRight", "heroes"},
       {"ArrowDown", "how"},      {"ArrowLeft", "shop"},    {"ArrowDown", "watch:last"},
       {"ArrowUp", "shop"},       {"ArrowRight", "how"},    {"ArrowDown", "runs"},     {"ArrowLeft", "import-replay"},
-      {"ArrowDown", "play"},     {"ArrowUp", "import-replay"},                              {"Tab", "runs"},
-      {"Tab", "settings"},       {"Tab", "play"},          {"S-Tab", "settings"},     {"ArrowUp", "how"},
-      {"ArrowUp", "heroes"},
+      {"ArrowDown", "link"},     {"ArrowDown", "play"},    {"ArrowUp", "link"},       {"S-Tab", "settings"},
+      {"Tab", "link"},           {"Tab", "play"},          {"S-Tab", "link"},         {"S-Tab", "settings"},
+      {"ArrowUp", "how"},        {"ArrowUp", "heroes"},
       {"ArrowUp", "board"},      {"ArrowLeft", "daily"},
   };
   for (const Step& step : steps) {
@@ -149,7 +152,7 @@ TEST_F(FocusTest, ArrowsMoveToTheNearestActionOnTheScreenAsLaidOut) {
   }
 
   // An action that is not laid out (hidden) is passed over.
-  layout[1] = {};
+  layout[2] = {};
   doc.layOut("ui", layout);
   keys({"ArrowUp"});
   EXPECT_EQ(focused(), "play");
@@ -167,6 +170,14 @@ TEST_F(FocusTest, EnterAndSpacePressTheFocusedActionLikeAClick) {
   keys({" "});
   EXPECT_EQ(act.log, Strings{"menu"});
 
+  // Back on the menu, the focus is on the button that opened the Forge.
+  screens.showMenu();
+  EXPECT_EQ(focused(), "forge");
+  keys({"Enter"});
+  EXPECT_EQ(ui().one("h2").textContent(), "The Forge");
+
+  // A menu shown after the overlay was closed (a run) opens on Play.
+  screens.showHud(*test.run);
   screens.showMenu();
   keys({"Enter"});
   EXPECT_EQ(act.log, (Strings{"menu", "start:normal"}));
@@ -196,7 +207,7 @@ TEST_F(FocusTest, ARedrawKeepsTheFocusedAction) {
 
   // A toggle redraws the settings on the same switch.
   menus.showSettings(false);
-  keys({"Tab", "Tab", "Enter"});
+  keys({"Tab", "Tab", "Tab", "Enter"});  // past the effects' volume
   EXPECT_FALSE(save.settings.music);
   EXPECT_EQ(focused(), "toggle:music");
 

@@ -282,14 +282,16 @@ TEST_F(MenusTest, SettingsScreen) {
   EXPECT_EQ(screen.one("h2").textContent(), "Settings");
 
   Strings toggles;
-  for (const Node* t : tree.all(".list > button")) {
+  for (const Node* t : tree.all(".list > button.toggle")) {
     toggles.push_back(t->attr("class") + "|" + t->attr("data-act") + "|" + t->attr("data-arg") + "|" +
                       t->one("span").textContent() + "|" + std::to_string(t->all("i").size()));
   }
   EXPECT_EQ(toggles, (Strings{"toggle on|toggle|sound|Sound effects|1", "toggle|toggle|music|Music|1",
                               "toggle on|toggle|shake|Screen shake|1", "toggle on|toggle|numbers|Damage numbers|1",
+                              "toggle|toggle|flashes|Fewer flashes|1",
+                              "toggle on|toggle|focus-pause|Pause when in the background|1",
                               "toggle|fullscreen||Fullscreen|1"}));
-  EXPECT_EQ(tree.all("p.sub")[0]->textContent(),
+  EXPECT_EQ(tree.all("p.sub")[1]->textContent(),
             "Progress is saved on this device. quorla accounts with cloud saves are coming.");
   const Node& reset = tree.one("button[data-act=reset]");
   EXPECT_EQ(reset.attr("class"), "btn ghost small danger");
@@ -304,6 +306,7 @@ TEST_F(MenusTest, SettingsScreen) {
   for (const Node* a : links) {
     EXPECT_EQ(a->attr("target"), "_blank");
     EXPECT_EQ(a->attr("rel"), "noopener");
+    EXPECT_EQ(a->attr("data-act"), "link") << "reached by keys and pads like the buttons";
   }
 }
 
@@ -344,7 +347,7 @@ TEST_F(MenusTest, FullscreenSwitchStoresAndAsksThePlatformAndIsHiddenWithoutIt) 
   act.log.clear();
   menus.showSettings(false);
   EXPECT_TRUE(ui().all("[data-act=fullscreen]").empty());
-  EXPECT_EQ(ui().all(".list > button").size(), 4u);
+  EXPECT_EQ(ui().all(".list > button.toggle").size(), 6u);
   screens.handle("fullscreen", "");
   EXPECT_FALSE(save.fullscreen);
   EXPECT_TRUE(env.fullscreenRequests.empty());
@@ -383,6 +386,12 @@ TEST_F(MenusTest, ResetNeedsTwoTapsInARow) {
   const Node tree = ui();
   EXPECT_EQ(tree.one(".pill.gold span").textContent(), "0");
   EXPECT_EQ(tree.one("img.hero-big").attr("src"), "portrait:kael");
+
+  // Keys and pads press, they do not tap.
+  menus.showSettings(false);
+  screens.keyDown("Tab");
+  screens.handle("reset", "");
+  EXPECT_EQ(ui().one("button[data-act=reset]").textContent(), "Press again to erase gold, forge and heroes");
 }
 
 TEST_F(MenusTest, InRunSettingsReturnToPause) {
@@ -395,7 +404,7 @@ TEST_F(MenusTest, InRunSettingsReturnToPause) {
     EXPECT_EQ(tree.one("div.screen").attr("class"), "screen panel-screen modal-screen");
     EXPECT_EQ(tree.one(".topbar button").attr("data-act"), "back-pause");
     EXPECT_TRUE(tree.all("[data-act=reset]").empty());
-    EXPECT_EQ(tree.all("p.sub").size(), 1u) << "only the version line";
+    EXPECT_EQ(tree.all("p.sub").size(), 2u) << "only the controls' hint and the version line";
   };
   check();
 
@@ -407,6 +416,20 @@ TEST_F(MenusTest, InRunSettingsReturnToPause) {
   click(".topbar button");
   EXPECT_EQ(ui().one("h2").textContent(), "Paused");
   EXPECT_EQ(overlayClass(), "modal");
+}
+
+// The Forge or the board opened from the results stand over the ended run's
+// frozen world: they dim and blur it as a dialog does. Over the menus'
+// meadow they do not.
+TEST_F(MenusTest, ScreensOverAnEndedRunDimTheWorld) {
+  screens.showResults(RunResults{});
+  menus.showForge();
+  EXPECT_EQ(overlayClass(), "modal");
+  menus.showBoard(BoardView{});
+  EXPECT_EQ(overlayClass(), "modal");
+  screens.showMenu();
+  menus.showForge();
+  EXPECT_EQ(overlayClass(), "");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/synth.h"
@@ -36,6 +37,19 @@ class EnglishEnvironment final : public Environment {
   double random() override { return randomValue; }
   double randomValue = 0.5;  // what random() answers; tests may change it
   bool coarsePointer() override { return false; }
+  bool reducedMotion() override { return reduceMotion; }
+  bool reduceMotion = false;
+  // A layout map as a browser gives it: the key's name by code, here a
+  // French (AZERTY) keyboard's letters where they differ from QWERTY.
+  std::string keyName(std::string_view code) override {
+    if (!azerty) return "";
+    for (const auto& [at, name] : {std::pair{"KeyW", "z"}, {"KeyA", "q"}, {"KeyQ", "a"}, {"KeyZ", "w"},
+                                   {"Semicolon", "m"}}) {
+      if (code == at) return name;
+    }
+    return code.size() == 4 && code.substr(0, 3) == "Key" ? std::string(1, static_cast<char>(code[3] - 'A' + 'a')) : "";
+  }
+  bool azerty = false;
   std::string formatCount(double n) override {
     if (std::isnan(n)) return "NaN";
     const bool negative = n < 0;

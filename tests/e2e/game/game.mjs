@@ -55,7 +55,11 @@ export function saveRecord(changes = {}) {
     daily: { key: '', best: 0 },
     runs: 0,
     wins: 0,
-    settings: { sound: true, music: true, shake: true, numbers: true, fullscreen: false, boardName: '' },
+    settings: {
+      sound: true, music: true, shake: true, numbers: true, fullscreen: false, boardName: '',
+      musicVolume: 100, effectsVolume: 100, focusPause: true,
+      keys: { up: 'KeyW', left: 'KeyA', down: 'KeyS', right: 'KeyD', pause: 'KeyP' },
+    },
     ...changes,
   };
 }

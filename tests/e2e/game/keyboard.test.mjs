@@ -56,10 +56,10 @@ test('a session played with the keyboard alone', async () => {
   assert.equal(await focused(page), 'buy:health');
   assert.ok(await page.locator('#ui .focus').evaluate((el) => el === document.activeElement));
   await keys(page, 'Escape');
-  assert.equal(await focused(page), 'play');
+  assert.equal(await focused(page), 'forge', 'back on the button that opened the Forge');
 
   // Heroes: Lyra unlocked and selected with Space; back with Shift+Tab to Back.
-  await keys(page, 'ArrowDown', 'ArrowDown', 'ArrowRight');
+  await keys(page, 'ArrowRight');
   assert.equal(await focused(page), 'heroes');
   await keys(page, ' ', 'Tab', ' ');
   assert.equal(await focused(page), 'hero:kael', 'the focus stays where Lyra\'s button was');
@@ -71,7 +71,10 @@ test('a session played with the keyboard alone', async () => {
 
   // The daily run (the same run every time, so its first level comes at the
   // same moment), and its first level-up chosen with the arrows and Enter.
-  await keys(page, 'ArrowDown', 'Enter');
+  assert.equal(await focused(page), 'heroes', 'back on the button that opened the heroes');
+  await keys(page, 'Shift+Tab', 'Shift+Tab', 'Shift+Tab');
+  assert.equal(await focused(page), 'daily');
+  await keys(page, 'Enter');
   assert.ok((await hud(page)).shown);
   await runUntilVisible(page, '#ui .levelup', { limitMs: 60_000 });
   assert.equal(await focused(page), 'choose:0');
@@ -91,11 +94,11 @@ test('a session played with the keyboard alone', async () => {
   await keys(page, 'Tab', 'Enter');
   assert.equal(await text(page, '#ui h2'), 'Settings');
   assert.equal(await focused(page), 'back-pause');
-  await keys(page, 'Tab', 'Tab', 'Tab', ' ');
+  await keys(page, 'Tab', 'Tab', 'Tab', 'Tab', 'Tab', ' ');  // past both volumes
   assert.equal(await focused(page), 'toggle:shake');
   assert.equal((await storedSave(page)).settings.shake, false);
   await keys(page, 'Escape');
-  assert.equal(await focused(page), 'resume');
+  assert.equal(await focused(page), 'pause-settings', 'back on the button that opened the settings');
   await keys(page, 'Escape');
   assert.equal(await page.locator('#ui').getAttribute('class'), 'hidden');
   const timer = (await hud(page)).timer;

@@ -33,10 +33,11 @@ function heroCards(page) {
   }));
 }
 
-// The settings toggles, by key: on or off.
+// The settings toggles of the run's four switches, by key: on or off.
 function toggles(page) {
   return page.locator('#ui [data-act="toggle"]').evaluateAll((ts) => Object.fromEntries(
-    ts.map((t) => [t.dataset.arg, t.classList.contains('on')])));
+    ts.filter((t) => !['flashes', 'focus-pause'].includes(t.dataset.arg))
+      .map((t) => [t.dataset.arg, t.classList.contains('on')])));
 }
 
 test('Forge, heroes and settings change the record, which a reload keeps; the two-tap reset erases it', async () => {
@@ -86,7 +87,7 @@ test('Forge, heroes and settings change the record, which a reload keeps; the tw
 
   assert.deepEqual(await storedSave(page), saveRecord({
     gold: 650, forge: { revive: 1, power: 1 }, heroes: ['kael', 'lyra'], hero: 'lyra', note: 'kept',
-    settings: { ...ALL_ON, music: false, fullscreen: false, boardName: '' },
+    settings: { ...saveRecord().settings, music: false },
   }));
 
   await reloadGame(page);
@@ -175,7 +176,7 @@ test('a hostile save keeps everything the game can read, and what it stores next
     gold: 500,
     forge: { growth: 5, power: 0 },
     best: { time: 600, kills: 0, level: 2 },
-    settings: { ...ALL_ON, music: false, fullscreen: false, boardName: '' },
+    settings: { ...saveRecord().settings, music: false },
     note: 'a\ufffdb',
   }));
   assert.deepEqual(problems, []);

@@ -202,7 +202,7 @@ test('pausing by key, button and a hidden page; giving up; results; banked gold 
   assert.deepEqual(await hud(page), end, 'the world stays frozen meanwhile');
   await page.clock.runFor(100);
 
-  assert.equal(await text(page, '#ui .results h2'), 'Defeated');
+  assert.equal(await text(page, '#ui .results h2'), 'Run given up');
   assert.equal((await hud(page)).shown, false);
   const cells = await page.locator('#ui .res-grid > div').evaluateAll((divs) => divs.map((d) => [
     d.querySelector('small').textContent, d.querySelector('b').textContent]));

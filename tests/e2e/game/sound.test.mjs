@@ -163,6 +163,26 @@ test('no audio before a gesture; a click makes one running context with its thre
   await context.close();
 });
 
+test('a volume scales its bus at once: a mark pressed, then dragged over', async () => {
+  const { context, page, problems } = await openGame(site);
+  await page.click('#ui [data-act="settings"]');
+  await until(page, () => window.__audioWatch.contexts[0]?.state === 'running');
+  await page.click('#ui [data-drag][data-arg="music:40"]');
+  assert.deepEqual((await watched(page)).contexts[0].gains, [0.55, 1, 0.088]);
+  // A drag from the effects' full mark down to 30 %.
+  const box = async (arg) => page.locator(`#ui [data-drag][data-arg="${arg}"]`).boundingBox();
+  const from = await box('effects:100');
+  const to = await box('effects:30');
+  await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(to.x + to.width / 2, to.y + to.height / 2, { steps: 8 });
+  await page.mouse.up();
+  assert.deepEqual((await watched(page)).contexts[0].gains, [0.55, 0.3, 0.088]);
+  assert.equal(await page.locator('#ui [data-act="volume"][data-arg="effects"]').getAttribute('aria-valuenow'), '30');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('a run starts the music: a voice on the music bus every eighth, from the A minor bar', async () => {
   const { context, page, problems } = await openGame(site);
   await page.click('#ui [data-act="play"]');

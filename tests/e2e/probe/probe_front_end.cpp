@@ -88,11 +88,13 @@ class ProbeFrontEnd final : public FrontEnd {
     note("resize:" + number(innerW) + "x" + number(innerH) + "@" + number(dpr));
   }
 
-  bool keyDown(std::string_view key, bool repeat) override {
-    note("down:" + std::string(key) + (repeat ? "(repeat)" : ""));
+  bool keyDown(std::string_view key, std::string_view code, bool repeat) override {
+    note("down:" + std::string(key) + "@" + std::string(code) + (repeat ? "(repeat)" : ""));
     return key.starts_with("Arrow") || key == " ";
   }
-  void keyUp(std::string_view key) override { note("up:" + std::string(key)); }
+  void keyUp(std::string_view key, std::string_view code) override {
+    note("up:" + std::string(key) + "@" + std::string(code));
+  }
   void blur() override { note("blur"); }
 
   bool pointerDown(int id, double x, double y) override {
