@@ -40,8 +40,9 @@ test('a run with the pad: movement, the dead zone, a disconnect, Start, a level-
       await page.clock.runFor(200);
       await connectPad(page, false);
       await page.clock.runFor(200);
-      assert.equal(await overlayClass(page), 'hidden', 'a pad leaving pauses nothing');
+      assert.equal(await overlayClass(page), 'modal', 'the pad played with leaving pauses the run');
       await connectPad(page, true);
+      await page.click('#ui [data-act="resume"]');
     } else {
       await page.clock.runFor(400);
     }

@@ -45,6 +45,8 @@ test('a first run: the HUD, moving by keys and by dragging, and level-ups chosen
       await page.evaluate(() => window.dispatchEvent(new Event('blur')));
       await page.clock.runFor(200);
       await page.keyboard.up('s');
+      assert.equal(await page.locator('#ui').getAttribute('class'), 'modal', 'the lost focus pauses the run');
+      await page.click('#ui [data-act="resume"]');
     } else if (input === 'drag left') {
       // A press on the canvas starts the stick; 100 pixels is full strength.
       await page.mouse.move(400, 300);
