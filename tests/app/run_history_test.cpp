@@ -18,10 +18,10 @@ namespace {
 // gives it up and waits for its results.
 void playAndGiveUp(App& a, const char* start) {
   a.click(start);
-  a.app->keyDown("a", false);
+  a.app->keyDown("a", "KeyA", false);
   a.run(4000);
-  a.app->keyUp("a");
-  a.app->keyDown("Escape", false);
+  a.app->keyUp("a", "KeyA");
+  a.app->keyDown("Escape", "Escape", false);
   a.click("quit");
   a.run(2000);
 }
@@ -54,7 +54,7 @@ TEST(RunHistoryInTheGame, BankedRunsAreListedNewestFirstAndAKeptReplayIsOnePress
 
   a.click("run-watch", daily.c_str());
   ASSERT_TRUE(a.app->watchingReplay());
-  a.app->keyDown("Escape", false);
+  a.app->keyDown("Escape", "Escape", false);
   EXPECT_FALSE(a.app->watchingReplay());
   EXPECT_EQ(parseMarkup(a.doc.page("ui").html).one("h2").textContent(), "Runs") << "back where it was opened";
 
@@ -62,7 +62,7 @@ TEST(RunHistoryInTheGame, BankedRunsAreListedNewestFirstAndAKeptReplayIsOnePress
   a.click("run-watch", ordinary.c_str());
   EXPECT_FALSE(a.app->watchingReplay());
   EXPECT_NE(a.doc.page("ui").html.find("no longer kept"), std::string::npos);
-  a.app->keyDown("Escape", false);
+  a.app->keyDown("Escape", "Escape", false);
   EXPECT_EQ(parseMarkup(a.doc.page("ui").html).one("h2").textContent(), "Runs");
 }
 

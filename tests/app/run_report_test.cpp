@@ -52,17 +52,20 @@ std::string reportMarkup(App& a) {
 TEST(RunReportInTheGame, TheResultsShowWhatTheReplayGivesInTheSimulatorAndTheViewer) {
   App a;
   a.click("play");
-  a.app->keyDown("d", false);
+  a.app->keyDown("d", "KeyD", false);
   for (int second = 0; second < 70 && !a.app->currentRun()->over; ++second) {
-    if (second % 10 == 5) a.app->keyDown(second % 20 == 5 ? "w" : "s", false);
+    if (second % 10 == 5) {
+      const bool up = second % 20 == 5;
+      a.app->keyDown(up ? "w" : "s", up ? "KeyW" : "KeyS", false);
+    }
     if (second % 10 == 9) {
-      a.app->keyUp("w");
-      a.app->keyUp("s");
+      a.app->keyUp("w", "KeyW");
+      a.app->keyUp("s", "KeyS");
     }
     a.run(1000);
-    while (a.app->currentRun()->pendingLevels > 0 && a.app->currentRun()->paused) a.app->keyDown("1", false);
+    while (a.app->currentRun()->pendingLevels > 0 && a.app->currentRun()->paused) a.app->keyDown("1", "Digit1", false);
   }
-  a.app->keyDown("Escape", false);
+  a.app->keyDown("Escape", "Escape", false);
   a.click("quit");
   a.run(2000);
   ASSERT_FALSE(a.app->lastReplay().empty());

@@ -43,7 +43,8 @@ TEST(RunHistory, KeepsTheLastFiftyNewestFirstWithWhatAnotherTabAdded) {
 
 TEST(RunHistory, TravelsInTheProgressFileAndOnlyWhatReadsIsTaken) {
   const std::vector<PastRun> runs = {pastRun(3), pastRun(2), pastRun(0)};
-  const std::string file = progressFileText(SaveRecord{}, std::nullopt, "2026-01-02", runs);
+  const SaveRecord save;
+  const std::string file = progressFileText(save, std::nullopt, "2026-01-02", runs);
   EXPECT_EQ(readProgressFileRuns(bytesOf(file)), runs);
   // A file exported before runs were kept holds none, which is not an empty list.
   EXPECT_EQ(readProgressFileRuns(bytesOf(R"({"kind":"orvalith-progress","version":1,"save":{}})")), std::nullopt);

@@ -134,6 +134,13 @@ void orvjs_random_fill(double* dst, int count) {
 }
 
 int orvjs_coarse_pointer() { return 0; }
+int orvjs_reduced_motion() { return 0; }
+
+// A layout that names every key by its code.
+int orvjs_key_name(const char* code, int len, char* dst, int cap) {
+  if (len <= cap) std::memcpy(dst, code, static_cast<std::size_t>(len));
+  return len;
+}
 
 int orvjs_fullscreen_available() { return 1; }
 int orvjs_fullscreen() { return 0; }
