@@ -119,6 +119,9 @@ std::string runReportPart(const RunReport& r, Environment& env, const SpriteAtla
   h.raw("<section class=\"report\" aria-label=\"Run report\">");
   weaponTable(h, r, env, atlas);
   h.raw("<p class=\"sub report-taken\">Damage taken: <b>").text(env.formatCount(std::round(r.taken))).raw("</b></p>");
+  // A report made before any point was taken (none in a played run) has no
+  // line to draw.
+  if (r.points == 0) return h.raw("</section>").take();
   h.raw("<figure class=\"report-chart\">");
   chart(h, r);
   h.raw("<figcaption><span class=\"key-kills\">Kills</span> and <span class=\"key-level\">level</span> over time");
