@@ -21,9 +21,8 @@ const WASM = process.env.ORVALITH_SIM_WASM ?? path.join(ROOT, 'build-web/tools/s
 // differ in seed, hero, bot, frame step, Forge and settings; the last plays
 // to the end of the run.
 const SCENARIOS = [
-  ['--seed', '5', '--hero', 'lyra', '--bot', 'kite', '--max-seconds', '300'],
-  ['--daily', '2024-03-05', '--bot', 'kite', '--dt', '0.02', '--forge', 'power=3,revive=1,greed=2',
-    '--max-seconds', '480'],
+  ['--seed', '5', '--hero', 'lyra', '--bot', 'kite', '--forge', 'power=3,revive=1,greed=2', '--max-seconds', '300'],
+  ['--daily', '2024-03-05', '--bot', 'kite', '--dt', '0.02', '--max-seconds', '480'],
   ['--seed', '3000000000', '--hero', 'orin', '--bot', 'idle', '--god', '--dt', '0.025',
     '--settings', 'numbers=0,shake=0'],
 ];

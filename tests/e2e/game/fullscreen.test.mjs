@@ -87,7 +87,7 @@ test('a page without the Fullscreen API shows no switch and leaves F11 to the br
     initScript: () => Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false }),
   });
   await page.click('#ui [data-act="settings"]');
-  assert.equal(await page.locator('#ui [data-act="toggle"]').count(), 4);
+  assert.equal(await page.locator('#ui [data-act="toggle"]').count(), 6);
   assert.equal(await page.locator('#ui [data-act="fullscreen"]').count(), 0);
 
   // A made-up key press: the page's handlers see it as a real one, but the

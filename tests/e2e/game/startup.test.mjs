@@ -20,8 +20,8 @@ test('a first visit reaches the main menu cleanly, over a moving backdrop, and s
   assert.equal(await text(page, '#ui .topbar .pill.gold'), '0');
   assert.equal(await text(page, '#ui .hero-name'), 'Kael the Blade-smith');
   assert.deepEqual(await texts(page, '#ui [data-act]'), [
-    'Play', 'Daily run\nSame run for everyone today\nNo Forge upgrades', 'Today\'s board', 'Forge', 'Heroes', 'Shop', 'How to play',
-    'Watch last run', 'Import replay', 'Settings',
+    'a quorla game', 'Play', 'Daily run\nSame run for everyone today\nNo Forge upgrades', 'Today\'s board', 'Forge',
+    'Heroes', 'Shop', 'How to play', 'Watch last run', 'Import replay', 'Runs', 'Settings',
   ]);
   assert.equal(await text(page, '#ui .stats'), 'Best: 0:00 survived · 0 defeated · 0 wins');
   assert.equal((await hud(page)).shown, false);
