@@ -32,9 +32,39 @@ function pageLayout() {
     const settings = await box('#ui [data-act="settings"]');
     await page.click('#ui [data-act="settings"]');
     await page.waitForSelector('#ui [data-act="toggle"]');
-    return { ...menu, refusedOk, settings, toggle: await box('#ui [data-act="toggle"]'),
-      privacy: await box('#ui a[href$="/privacy/"]') };
+    const toggle = await box('#ui [data-act="toggle"]');
+    // The settings run past the window: the links at their foot are
+    // clicked with the screen scrolled to its end.
+    await page.mouse.move(640, 400);
+    await page.mouse.wheel(0, SCROLL_TO_END_PX);
+    await page.waitForFunction(() => {
+      const scroller = document.querySelector('#ui a[href$="/privacy/"]').closest('.screen').parentElement;
+      return scroller.scrollTop > 0 && scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1;
+    });
+    return { ...menu, refusedOk, settings, toggle, privacy: await box('#ui a[href$="/privacy/"]') };
   });
+}
+
+// Far more than the settings' overflow, so a wheel of it scrolls to the end.
+const SCROLL_TO_END_PX = 4000;
+
+// Where the settings' foot stands once scrolled to its end: the panel
+// above the privacy link (the meadow around the panel drifts on).
+const footOf = (privacy) => ({ x: privacy.x, y: privacy.y - 200, width: 300, height: 190 });
+
+// Scrolls the screen in the host's window to its end with the mouse wheel
+// and waits until its foot stands still there. Returns its look.
+async function scrolledToEnd(host) {
+  x(display.display, 'xdotool', ['mousemove', '--window', host.window, '640', '400']);
+  x(display.display, 'xdotool', ['click', '--repeat', String(SCROLL_TO_END_PX / 50), '--delay', '10', '5']);
+  let last = screenshot(display.display, host.window);
+  return waitFor('the screen to stop scrolling', () => {
+    const now = screenshot(display.display, host.window);
+    // The panel lets a little of the drifting meadow through.
+    const still = difference(last, now, footOf(layout.privacy)) < 3;
+    last = now;
+    return still ? now : null;
+  }, 20000, 300);
 }
 
 const centre = (b) => ({ x: b.x + b.width / 2, y: b.y + b.height / 2 });
@@ -105,13 +135,14 @@ test('a setting changed by a click is still changed after a restart; zoom keys a
         'the toggle did not move or grow');
 
       // The privacy link goes to the desktop's browser, not into the window.
+      const scrolled = await scrolledToEnd(host);
       click(display.display, host.window, centre(layout.privacy));
       const opened = await waitFor('the default browser', () =>
         (existsSync(home.opened) ? readFileSync(home.opened, 'utf8').trim() : null), 10000);
       assert.equal(opened, 'https://quorla.com/privacy/');
       await sleep(500);
       const still = screenshot(display.display, host.window);
-      assert.ok(difference(changed, still, switchOf(layout.toggle)) < 4, 'the settings screen is still shown');
+      assert.ok(difference(scrolled, still, footOf(layout.privacy)) < 4, 'the settings screen is still shown');
       await sleep(1500);  // give web storage its moment to reach the disk
     } finally {
       await host.stop();
