@@ -30,29 +30,43 @@ namespace orvalith::board::testing {
 // The program's exit status, or 128 + the signal that ended it.
 inline int exitStatusOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
+// Starts the board program with args, its standard error (and standard
+// output too when withOutput) into a pipe: the child's id and the pipe's
+// reading end.
+inline std::pair<pid_t, int> spawnBoard(std::vector<std::string> args, bool withOutput) {
+  args.insert(args.begin(), ORVALITH_BOARD_BINARY);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (withOutput) posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (rc != 0) {
+    ::close(fds[0]);
+    throw std::runtime_error("cannot start " + args[0]);
+  }
+  return {pid, fds[0]};
+}
+
 class BoardProcess {
  public:
   // Starts the program with args (and --port 0) and waits for its
   // "listening" line, or for it to end.
   explicit BoardProcess(std::vector<std::string> args) {
-    args.insert(args.begin(), ORVALITH_BOARD_BINARY);
     args.emplace_back("--port");
     args.emplace_back("0");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (rc != 0) throw std::runtime_error("cannot start " + args[0]);
+    const auto [pid, log] = spawnBoard(std::move(args), false);
+    pid_ = pid;
     // The log is read all along, so the program never waits on a full pipe.
-    reader_ = std::thread([this, fd = fds[0]] {
+    reader_ = std::thread([this, fd = log] {
       char buf[4096];
       for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) {
         std::lock_guard lock(mutex_);
@@ -205,26 +219,11 @@ inline std::string rawExchange(unsigned short port, const std::string& text) {
 // Runs the program with args to its end: its exit status and what it
 // printed.
 inline std::pair<int, std::string> runBoardCommand(std::vector<std::string> args) {
-  args.insert(args.begin(), ORVALITH_BOARD_BINARY);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int fds[2];
-  if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  if (rc != 0) throw std::runtime_error("cannot start " + args[0]);
+  const auto [pid, out] = spawnBoard(std::move(args), true);
   std::string output;
   char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) output.append(buf, static_cast<std::size_t>(n));
-  ::close(fds[0]);
+  for (ssize_t n; (n = ::read(out, buf, sizeof buf)) > 0;) output.append(buf, static_cast<std::size_t>(n));
+  ::close(out);
   int status = 0;
   ::waitpid(pid, &status, 0);
   return {exitStatusOf(status), output};
