@@ -159,30 +159,11 @@ std::uint64_t readStream(const Replay& replay, ReplayRecorder* echo) {
   }
 }
 
-// The restore's work, as app/app_resume.cpp does it when the snapshot
-// serves: the snapshot read into a run of its own, the recording copied,
-// and kept back. Returns whether it reached the digest.
-bool restoreFromSnapshot(Storage& storage) {
-  const std::optional<UnfinishedRun> kept = loadUnfinishedRun(storage);
-  Replay replay;
-  std::string error;
-  if (!kept || !decodeReplay(kept->replay, replay, error)) return false;
-  Settings settings;
-  settings.shake = replay.start.shake;
-  settings.numbers = replay.start.numbers;
-  const RunConfig cfg = runConfigOf(replay.start, settings);
-  auto run = std::make_unique<Run>(cfg, ignoredEvents(), silentSound());
-  if (!readRunSnapshot(kept->snapshot, *run, error)) return false;
-  ReplayRecorder recorder;
-  recorder.begin(cfg, replay.start.dailyKey);
-  readStream(replay, &recorder);
-  return digest(*run) == replay.digest && keep(storage, recorder, *run);
-}
-
-// The restore's work when the snapshot does not serve: the run rebuilt onto
-// a run of its own, recorded again and kept back. Returns whether it
-// reached the digest.
-bool restore(Storage& storage) {
+// The restore's work, as app/app_resume.cpp does it: the kept run read into
+// a run of its own from its snapshot with its recording copied
+// (fromSnapshot), or rebuilt by playing the recording and recorded again;
+// then kept back. Returns whether it reached the digest.
+bool restore(Storage& storage, bool fromSnapshot) {
   const std::optional<UnfinishedRun> kept = loadUnfinishedRun(storage);
   Replay replay;
   std::string error;
@@ -194,9 +175,14 @@ bool restore(Storage& storage) {
   auto run = std::make_unique<Run>(cfg, ignoredEvents(), silentSound());
   ReplayRecorder recorder;
   recorder.begin(cfg, replay.start.dailyKey);
-  ReplayPlayer player(replay, *run, settings);
-  player.echoTo(recorder);
-  player.playToEnd();
+  if (fromSnapshot) {
+    if (!readRunSnapshot(kept->snapshot, *run, error)) return false;
+    readStream(replay, &recorder);
+  } else {
+    ReplayPlayer player(replay, *run, settings);
+    player.echoTo(recorder);
+    player.playToEnd();
+  }
   return digest(*run) == replay.digest && keep(storage, recorder, *run);
 }
 
@@ -235,9 +221,9 @@ bool report(const char* path) {
   testing::MemoryStorage storage = storageWith(bytes, replay, snapshot);
 
   const double snapshotColdStart = seconds();
-  const bool snapshotReached = restoreFromSnapshot(storage);
+  const bool snapshotReached = restore(storage, true);
   const double snapshotColdMs = (seconds() - snapshotColdStart) * 1e3;
-  const double snapshotWarmMs = leastMs([&] { sink = sink + (restoreFromSnapshot(storage) ? 1 : 0); });
+  const double snapshotWarmMs = leastMs([&] { sink = sink + (restore(storage, true) ? 1 : 0); });
   const double writeSnapshotMs = leastMs([&] { sink = sink + writeRunSnapshot(ended.run()).size(); });
   const double readSnapshotMs = leastMs([&] {
     Settings own = settingsOf(replay.start);
@@ -247,7 +233,7 @@ bool report(const char* path) {
   });
 
   const double coldStart = seconds();
-  const bool reached = restore(storage);
+  const bool reached = restore(storage, false);
   const double coldMs = (seconds() - coldStart) * 1e3;
 
   double gameSeconds = 0;
@@ -274,7 +260,7 @@ bool report(const char* path) {
     recorder.begin(runConfigOf(replay.start, settings), replay.start.dailyKey);
     sink = sink + readStream(replay, &recorder);
   });
-  const double warmMs = leastMs([&] { sink = sink + (restore(storage) ? 1 : 0); });
+  const double warmMs = leastMs([&] { sink = sink + (restore(storage, false) ? 1 : 0); });
   ReplayPlayer played(replay);
   std::vector<double> perMinute;
   playByMinute(played, perMinute);
